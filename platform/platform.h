@@ -1,0 +1,182 @@
+// What the operating system provides to diskloom, launcher and compress.
+//
+// Everything the programs need from the system goes through this header; the
+// build picks platform_win32.cpp or platform_posix.cpp. On Windows each call
+// is the Win32 or C runtime call named beside it. On POSIX hosts the layer
+// behaves as the Windows file system does, because the builder relies on it:
+//   - in every call that takes a path, a backslash counts as a separator, and
+//     a name that has no exact match is matched without regard to case among
+//     the entries of its directory ("temp" and "TEMP" name one directory);
+//   - "*.*" matches every name, also one without a dot; '*' and '?' match
+//     without regard to case;
+//   - a directory search returns its entries in one fixed order: by name,
+//     compared after mapping a-z to A-Z, then byte by byte;
+//   - a file whose owner-write permission is off counts as read-only: it
+//     cannot be deleted;
+//   - a rename never replaces an existing target.
+#pragma once
+
+#include <cstdint>
+
+// Paths are held in buffers of this many bytes (at most 259 characters).
+constexpr uint32_t kPathRoom = 260;
+
+// The separator of native paths: '\\' on Windows, '/' on POSIX.
+extern const char kPathSeparator;
+
+// "" on POSIX, ".exe" on Windows.
+extern const char kProgramSuffix[];
+
+// ---------------------------------------------------------------------------
+// Memory blocks (GlobalAlloc, GlobalReAlloc, GlobalLock, GlobalUnlock,
+// GlobalFree, GlobalSize) and the ordinary heap.
+
+typedef void* BlockHandle;
+
+// GlobalAlloc(GMEM_MOVEABLE): a block whose address may change whenever it is
+// resized; null on failure.
+BlockHandle AllocateMovableBlock(uint32_t size);
+// GlobalReAlloc(GMEM_MOVEABLE): the contents are kept up to the smaller size;
+// the returned handle replaces the old one. Null on failure, and then the old
+// block stays valid and unchanged.
+BlockHandle ResizeMovableBlock(BlockHandle block, uint32_t size);
+// GlobalAlloc(GMEM_FIXED): a block whose address never changes; null on failure.
+BlockHandle AllocateFixedBlock(uint32_t size);
+void* LockBlock(BlockHandle block);
+void UnlockBlock(BlockHandle block);
+void FreeBlock(BlockHandle block);
+// GlobalSize: the bytes the block holds.
+uint32_t BlockSize(BlockHandle block);
+
+// The heap (new and delete) as scratch memory: null when it has no memory,
+// never an abort.
+void* HeapAllocate(uint32_t size);
+void HeapRelease(void* memory);
+
+// Lets tests run out of memory on purpose. After SetMemoryFault(source, n) the
+// next n requests from that source succeed and every later one fails, until
+// the fault is cleared with n = -1 (the default: no fault).
+enum class MemorySource { kHeap, kMovableBlock, kFixedBlock };
+void SetMemoryFault(MemorySource source, int32_t successesLeft);
+
+// ---------------------------------------------------------------------------
+// Files and directories. Results are 1 for success and 0 for failure.
+
+// _access(path, 0): 1 when a file or directory of that name exists.
+int PathExists(const char* path);
+// _chdir.
+int ChangeWorkingDirectory(const char* path);
+// GetCurrentDirectoryA: the full path of the working directory; 0 when it
+// does not fit in room bytes.
+int GetWorkingDirectory(char* buffer, uint32_t room);
+// _mkdir / CreateDirectoryA: one level; fails when the name exists.
+int MakeOneDirectory(const char* path);
+// _rmdir: fails when the directory is not empty.
+int RemoveOneDirectory(const char* path);
+// _unlink: fails for a read-only file and for a directory.
+int DeleteOneFile(const char* path);
+// Removes a symbolic link or junction itself, never what it points to.
+int DeleteLink(const char* path);
+// rename: moves a file; fails when the target exists.
+int RenameFile(const char* from, const char* to);
+// Moves a file into place, replacing the target if it exists (MoveFileEx
+// with MOVEFILE_REPLACE_EXISTING; rename on POSIX).
+int ReplaceFile(const char* from, const char* to);
+// The path as the system spells it: separators made native and, on POSIX,
+// each existing component spelled as its directory spells it. A component
+// that does not exist, and everything after it, is kept as given. 0 when the
+// result does not fit in room bytes.
+int ResolvePath(const char* path, char* buffer, uint32_t room);
+
+// The platform's own copy of one file into a directory under the same name,
+// byte for byte, with no command processor in between: "cp" started with an
+// argument vector on POSIX, an in-process copy on Windows. 1 when the copy
+// was made.
+int CopyFileToDirectory(const char* source, const char* directory);
+// The command word that CopyFileToDirectory stands for, for echoing the copy
+// command line: "cp" on POSIX, "copy" on Windows.
+extern const char kCopyCommandWord[];
+
+// ---------------------------------------------------------------------------
+// Directory search (_findfirst, _findnext, _findclose).
+
+// The platform's record of one found entry.
+struct FoundEntry {
+  uint32_t attributes;  // kFoundDirectory, kFoundLink and the system's others
+  int64_t writeTime;    // seconds since 1970-01-01 UTC; -1 when there is none
+  uint32_t size;        // bytes, as the search reports them
+  char name[kPathRoom]; // the entry's own name, without its directory
+};
+// Set for a directory, and for a link to one.
+constexpr uint32_t kFoundDirectory = 0x10;
+// Set for a symbolic link or junction: a removal deletes the link itself.
+constexpr uint32_t kFoundLink = 0x400;
+
+typedef intptr_t SearchHandle;
+constexpr SearchHandle kNoSearch = -1;
+
+// Opens a search for a pattern (a directory path whose last component may hold
+// '*' and '?') and stores the first entry. kNoSearch when nothing matches or
+// the pattern cannot be searched; found is then untouched. "." and ".." are
+// reported like any other entry.
+SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found);
+// 0 and the next entry, or -1 when there are no more (found untouched).
+int FindNextEntry(SearchHandle search, FoundEntry* found);
+void CloseSearch(SearchHandle search);
+
+// ---------------------------------------------------------------------------
+// Time: the local calendar fields of a time value (in place of the
+// framework's time object).
+
+struct CalendarTime {
+  int year;    // e.g. 2003
+  int month;   // 1-12
+  int day;     // 1-31
+  int hour;    // 0-23
+  int minute;  // 0-59
+  int second;  // 0-59
+};
+// 1 when the time value could be converted.
+int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar);
+
+// ---------------------------------------------------------------------------
+// The program and its console.
+
+// The application framework's start-up. It has nothing to do, but the
+// builder keeps its failure path. 1 when ready.
+int StartFramework();
+// MessageBeep(0xFFFF). Never writes into standard output; on POSIX it rings
+// the terminal only when there is one.
+void AlertBeep();
+
+// Returned by ReadOneKey at the end of input.
+constexpr int kNoKey = -1;
+// One key without echo: _getch from the console when there is one; otherwise
+// one byte from standard input. At the end of input it returns kNoKey at
+// once, never waiting.
+int ReadOneKey();
+
+// The running program's own path as the system reports it
+// (GetModuleFileNameA, /proc/self/exe and the like). 0 when it cannot be had
+// or does not fit in room bytes.
+int OwnProgramPath(char* buffer, uint32_t room);
+
+// ---------------------------------------------------------------------------
+// Outside programs.
+
+// Searches the directories of the search path (PATH) alone for a program,
+// adding kProgramSuffix: never the working directory, never the directory of
+// the running program. 1 and its full path when found.
+int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room);
+
+// Starts a program with an argument vector (null-terminated; argv[0] is the
+// program's path) and waits for it to end. No shell or command processor
+// comes in between: posix_spawn on POSIX; CreateProcess on Windows, each
+// argument quoted by the C runtime's rules for splitting a command line, so
+// that the program receives it unchanged. Standard input, output and error
+// are the files named (output and error may name the same file, which then
+// gets both in order), or this program's own when null. 1 when the program
+// ran, with its exit status; 0 when it could not be started.
+int RunProgram(const char* const* argv, const char* inputPath,
+               const char* outputPath, const char* errorPath,
+               uint32_t* exitStatus);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds the native, the
+# sanitizer and the Windows configuration, and runs every test of each (the
+# Windows ones under Wine, inside a virtual X display). Exits non-zero when
+# anything failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/install-deps.sh </dev/null || { echo "test: could not install the packages the tests need" >&2; exit 1; }
+
+failed=()
+stage() {  # stage NAME COMMAND...
+  local name=$1; shift
+  echo "=== $name"
+  if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+}
+
+configure_and_build() {  # configure_and_build DIR CMAKE-ARGS...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DDISKLOOM_WERROR=ON "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_native() {
+  configure_and_build build/native &&
+    ctest --test-dir build/native --output-on-failure -j "$jobs" </dev/null
+}
+
+run_sanitizer() {
+  configure_and_build build/asan -DDISKLOOM_SANITIZE=ON &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build/asan --output-on-failure -j "$jobs" </dev/null
+}
+
+run_win32() {
+  configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" || return 1
+  export WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Make the prefix once, before tests run side by side; the server must not
+  # hold on to this script's output.
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w
+  local status=0
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir build/win32 --output-on-failure -j "$jobs" </dev/null || status=1
+  wineserver -k >/dev/null 2>&1
+  return $status
+}
+
+run_fuzz() {
+  bash compress/fuzz/run.sh
+}
+
+mkdir -p build
+stage native run_native
+stage sanitizer run_sanitizer
+stage win32 run_win32
+[ -f compress/fuzz/run.sh ] && stage fuzz run_fuzz
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "test: failed: ${failed[*]}"
+  exit 1
+fi
+echo "test: every stage passed"
