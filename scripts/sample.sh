@@ -10,6 +10,7 @@ jobs=$(nproc)
 
 bash scripts/install-deps.sh </dev/null
 
+mkdir -p build
 echo "== building the programs (build/native, build/win32)"
 cmake -S . -B build/native >build/native.configure.log 2>&1 || { cat build/native.configure.log; exit 1; }
 cmake --build build/native -j "$jobs" --target diskloom compress szexpand sample_assets >/dev/null
