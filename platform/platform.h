@@ -40,7 +40,8 @@ BlockHandle AllocateMovableBlock(uint32_t size);
 // the returned handle replaces the old one. Null on failure, and then the old
 // block stays valid and unchanged.
 BlockHandle ResizeMovableBlock(BlockHandle block, uint32_t size);
-// GlobalAlloc(GMEM_FIXED): a block whose address never changes; null on failure.
+// GlobalAlloc(GMEM_FIXED): a block whose address never changes; null on
+// failure.
 BlockHandle AllocateFixedBlock(uint32_t size);
 void* LockBlock(BlockHandle block);
 void UnlockBlock(BlockHandle block);
@@ -102,11 +103,14 @@ extern const char kCopyCommandWord[];
 
 // The platform's record of one found entry.
 struct FoundEntry {
-  uint32_t attributes;  // kFoundDirectory, kFoundLink and the system's others
-  int64_t writeTime;    // seconds since 1970-01-01 UTC; -1 when there is none
-  uint32_t size;        // bytes, as the search reports them
-  char name[kPathRoom]; // the entry's own name, without its directory
+  uint32_t attributes;   // kFoundDirectory, kFoundLink and the system's others
+  int64_t writeTime;     // seconds since 1970-01-01 UTC; -1 when there is none
+  uint32_t size;         // bytes, as the search reports them: 0 for a
+                         // directory, modulo 2^32 from 4 GiB on
+  char name[kPathRoom];  // the entry's own name, without its directory
 };
+// Set for a file that cannot be written (on POSIX: owner-write is off).
+constexpr uint32_t kFoundReadOnly = 0x01;
 // Set for a directory, and for a link to one.
 constexpr uint32_t kFoundDirectory = 0x10;
 // Set for a symbolic link or junction: a removal deletes the link itself.

@@ -1,0 +1,663 @@
+// The platform layer on POSIX hosts (Linux, macOS, the BSDs).
+//
+// The builder was made for the Windows file system, so this file makes a
+// POSIX file system look like one: backslashes separate, names match without
+// regard to case, searches come back in one fixed order, and a file without
+// owner-write permission is read-only.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+#include <sys/sysctl.h>
+#endif
+
+#include "platform/memory_requests.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+const char kPathSeparator = '/';
+const char kProgramSuffix[] = "";
+const char kCopyCommandWord[] = "cp";
+
+// ---------------------------------------------------------------------------
+// Memory blocks. The handle stays the same across a resize; the address of
+// the memory may change, as GlobalReAlloc allows.
+
+namespace {
+
+struct MemoryBlock {
+  uint32_t size;
+  unsigned char* data;
+};
+
+BlockHandle NewBlock(MemorySource source, uint32_t size) {
+  if (!GrantMemoryRequest(source)) return nullptr;
+  MemoryBlock* block = new (std::nothrow) MemoryBlock;
+  if (!block) return nullptr;
+  block->data = static_cast<unsigned char*>(std::malloc(size ? size : 1));
+  if (!block->data) {
+    delete block;
+    return nullptr;
+  }
+  block->size = size;
+  return block;
+}
+
+}  // namespace
+
+BlockHandle AllocateMovableBlock(uint32_t size) {
+  return NewBlock(MemorySource::kMovableBlock, size);
+}
+
+BlockHandle ResizeMovableBlock(BlockHandle handle, uint32_t size) {
+  MemoryBlock* block = static_cast<MemoryBlock*>(handle);
+  if (!block || !GrantMemoryRequest(MemorySource::kMovableBlock)) {
+    return nullptr;
+  }
+  void* data = std::realloc(block->data, size ? size : 1);
+  if (!data) return nullptr;
+  block->data = static_cast<unsigned char*>(data);
+  block->size = size;
+  return block;
+}
+
+BlockHandle AllocateFixedBlock(uint32_t size) {
+  return NewBlock(MemorySource::kFixedBlock, size);
+}
+
+void* LockBlock(BlockHandle handle) {
+  return handle ? static_cast<MemoryBlock*>(handle)->data : nullptr;
+}
+
+void UnlockBlock(BlockHandle) {}
+
+void FreeBlock(BlockHandle handle) {
+  MemoryBlock* block = static_cast<MemoryBlock*>(handle);
+  if (!block) return;
+  std::free(block->data);
+  delete block;
+}
+
+uint32_t BlockSize(BlockHandle handle) {
+  return handle ? static_cast<MemoryBlock*>(handle)->size : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Names as the Windows file system compares them.
+
+namespace {
+
+unsigned char UpperAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (UpperAscii(*a) != UpperAscii(*b)) return false;
+    if (!*a) return true;
+  }
+}
+
+// The order NTFS keeps: by name after mapping a-z to A-Z, then byte by byte
+// so that names differing only in case still come in one fixed order.
+bool NameComesFirst(const std::string& a, const std::string& b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    unsigned char x = UpperAscii(a[i]), y = UpperAscii(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return std::strcmp(a.c_str(), b.c_str()) < 0;
+}
+
+// '*' and '?' without regard to case, backtracking to the last '*'.
+bool MatchWildcards(const char* pattern, const char* name) {
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern == '?' ||
+               (*pattern && UpperAscii(*pattern) == UpperAscii(*name))) {
+      ++pattern;
+      ++name;
+    } else if (starPattern) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+// As on Windows, a trailing ".*" also matches a name without that extension,
+// so "*.*" matches every name, also one without a dot.
+bool MatchesPattern(const std::string& pattern, const char* name) {
+  if (MatchWildcards(pattern.c_str(), name)) return true;
+  size_t n = pattern.size();
+  if (n >= 2 && pattern[n - 2] == '.' && pattern[n - 1] == '*') {
+    return MatchWildcards(pattern.substr(0, n - 2).c_str(), name);
+  }
+  return false;
+}
+
+bool HasWildcards(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
+// The entry of directory (a prefix ending in '/', or "" for the working
+// directory) that matches name without regard to case. When several do, the
+// first in search order wins, so the choice never depends on the host.
+bool FindCaseVariant(const std::string& directory, const std::string& name,
+                     std::string* match) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    if (!SameNameIgnoringCase(entry->d_name, name.c_str())) continue;
+    if (!found || NameComesFirst(entry->d_name, *match)) *match = entry->d_name;
+    found = true;
+  }
+  closedir(dir);
+  return found;
+}
+
+std::string WithSlashes(const char* path) {
+  std::string text(path ? path : "");
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+// The path as the file system spells it: backslashes made '/', and each
+// component that has no exact match spelled as the entry that matches it
+// without regard to case. From the first component that matches nothing on,
+// the rest is kept as given.
+std::string Resolve(const char* path) {
+  std::string given = WithSlashes(path);
+  std::string spelled;
+  bool resolving = true;
+  size_t i = 0;
+  while (i < given.size()) {
+    if (given[i] == '/') {
+      spelled += '/';
+      ++i;
+      continue;
+    }
+    size_t end = given.find('/', i);
+    if (end == std::string::npos) end = given.size();
+    std::string name = given.substr(i, end - i);
+    if (resolving && name != "." && name != "..") {
+      struct stat info;
+      if (lstat((spelled + name).c_str(), &info) != 0) {
+        std::string match;
+        if (FindCaseVariant(spelled, name, &match)) {
+          name = match;
+        } else {
+          resolving = false;
+        }
+      }
+    }
+    spelled += name;
+    i = end;
+  }
+  return spelled;
+}
+
+// Splits a slash path into what comes before its last component (with the
+// separator) and that component.
+void SplitLast(const std::string& path, std::string* directory,
+               std::string* last) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    directory->clear();
+    *last = path;
+  } else {
+    *directory = path.substr(0, slash + 1);
+    *last = path.substr(slash + 1);
+  }
+}
+
+int CopyOut(const std::string& text, char* buffer, uint32_t room) {
+  if (!buffer || text.size() + 1 > room) return 0;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Files and directories.
+
+int PathExists(const char* path) {
+  struct stat info;
+  return lstat(Resolve(path).c_str(), &info) == 0 ? 1 : 0;
+}
+
+int ChangeWorkingDirectory(const char* path) {
+  return chdir(Resolve(path).c_str()) == 0 ? 1 : 0;
+}
+
+int GetWorkingDirectory(char* buffer, uint32_t room) {
+  if (!buffer || room == 0) return 0;
+  return getcwd(buffer, room) ? 1 : 0;
+}
+
+int MakeOneDirectory(const char* path) {
+  return mkdir(Resolve(path).c_str(), 0777) == 0 ? 1 : 0;
+}
+
+int RemoveOneDirectory(const char* path) {
+  return rmdir(Resolve(path).c_str()) == 0 ? 1 : 0;
+}
+
+int DeleteOneFile(const char* path) {
+  std::string spelled = Resolve(path);
+  struct stat info;
+  if (lstat(spelled.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
+  // _unlink refuses a read-only file; unlink would not (and root ignores
+  // permissions altogether), so the test is made here.
+  if (!S_ISLNK(info.st_mode) && !(info.st_mode & S_IWUSR)) return 0;
+  return unlink(spelled.c_str()) == 0 ? 1 : 0;
+}
+
+int DeleteLink(const char* path) {
+  std::string spelled = Resolve(path);
+  struct stat info;
+  if (lstat(spelled.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+  return unlink(spelled.c_str()) == 0 ? 1 : 0;
+}
+
+namespace {
+
+// rename that fails when the target exists, atomically where the host can.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    return 1;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return 0;
+#endif
+  struct stat info;
+  if (lstat(to.c_str(), &info) == 0) return 0;
+  return rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RenameFile(const char* from, const char* to) {
+  std::string source = Resolve(from);
+  std::string target = Resolve(to);
+  struct stat sourceInfo, targetInfo;
+  if (lstat(source.c_str(), &sourceInfo) != 0) return 0;
+  if (lstat(target.c_str(), &targetInfo) == 0) {
+    // The target is the source under another spelling: a change of case,
+    // which Windows allows. Anything else that exists is never replaced.
+    if (sourceInfo.st_dev != targetInfo.st_dev ||
+        sourceInfo.st_ino != targetInfo.st_ino ||
+        !SameNameIgnoringCase(source.c_str(), target.c_str())) {
+      return 0;
+    }
+    std::string directory, name, givenDirectory, givenName;
+    SplitLast(target, &directory, &name);
+    SplitLast(WithSlashes(to), &givenDirectory, &givenName);
+    std::string respelled = directory + givenName;
+    if (respelled == source) return 1;
+    return rename(source.c_str(), respelled.c_str()) == 0 ? 1 : 0;
+  }
+  return RenameWithoutReplacing(source, target);
+}
+
+int ReplaceFile(const char* from, const char* to) {
+  return rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0 ? 1 : 0;
+}
+
+int ResolvePath(const char* path, char* buffer, uint32_t room) {
+  return CopyOut(Resolve(path), buffer, room);
+}
+
+int CopyFileToDirectory(const char* source, const char* directory) {
+  char copier[kPathRoom];
+  if (!FindProgramOnSearchPath("cp", copier, sizeof copier)) return 0;
+  std::string from = Resolve(source);
+  std::string into = Resolve(directory);
+  struct stat info;
+  if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  if (stat(into.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  std::string sourceDirectory, name;
+  SplitLast(from, &sourceDirectory, &name);
+  if (!into.empty() && into.back() != '/') into += '/';
+  // The target spelled as the directory spells it, so that the copy replaces
+  // a file whose name differs only in case, as copy does on Windows.
+  std::string target = Resolve((into + name).c_str());
+  if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  // "--" keeps a name that begins with '-' from reading as an option.
+  const char* argv[] = {copier, "--", from.c_str(), target.c_str(), nullptr};
+  uint32_t status = 0;
+  return RunProgram(argv, nullptr, nullptr, nullptr, &status) && status == 0
+             ? 1
+             : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Directory search. The names are read and sorted when the search opens;
+// each entry's details are read when it is reported, and an entry that has
+// gone by then is passed over.
+
+namespace {
+
+struct DirectorySearch {
+  std::string directory;  // ends in '/', or "" for the working directory
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+bool ComesFirstInSearch(const std::string& a, const std::string& b) {
+  // "." and ".." lead, as on Windows; then the NTFS order.
+  int rankA = a == "." ? 0 : a == ".." ? 1 : 2;
+  int rankB = b == "." ? 0 : b == ".." ? 1 : 2;
+  if (rankA != rankB) return rankA < rankB;
+  return NameComesFirst(a, b);
+}
+
+bool DescribeEntry(const std::string& directory, const std::string& name,
+                   FoundEntry* found) {
+  if (name.size() + 1 > kPathRoom) return false;
+  std::string path = directory + name;
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  uint32_t attributes = 0;
+  if (S_ISLNK(info.st_mode)) {
+    attributes |= kFoundLink;
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0) info = target;
+  }
+  bool isDirectory = S_ISDIR(info.st_mode);
+  if (isDirectory) attributes |= kFoundDirectory;
+  if (!(info.st_mode & S_IWUSR)) attributes |= kFoundReadOnly;
+  found->attributes = attributes;
+  found->writeTime = static_cast<int64_t>(info.st_mtime);
+  // Like _findfirst: 0 for a directory, the low 32 bits of a larger file.
+  found->size = isDirectory ? 0 : static_cast<uint32_t>(info.st_size);
+  std::memcpy(found->name, name.c_str(), name.size() + 1);
+  return true;
+}
+
+bool ReportNext(DirectorySearch* search, FoundEntry* found) {
+  while (search->next < search->names.size()) {
+    const std::string& name = search->names[search->next++];
+    if (DescribeEntry(search->directory, name, found)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
+  if (!pattern || !found) return kNoSearch;
+  std::string givenDirectory, last;
+  SplitLast(WithSlashes(pattern), &givenDirectory, &last);
+  if (last.empty()) return kNoSearch;
+  DirectorySearch* search = new (std::nothrow) DirectorySearch;
+  if (!search) return kNoSearch;
+  search->directory = Resolve(givenDirectory.c_str());
+  struct stat info;
+  if (!HasWildcards(last) &&
+      lstat((search->directory + last).c_str(), &info) == 0) {
+    search->names.push_back(last);
+  } else if (DIR* dir = opendir(
+                 search->directory.empty() ? "." : search->directory.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (MatchesPattern(last, entry->d_name)) {
+        search->names.push_back(entry->d_name);
+      }
+    }
+    closedir(dir);
+    std::sort(search->names.begin(), search->names.end(), ComesFirstInSearch);
+  }
+  FoundEntry first;
+  if (!ReportNext(search, &first)) {
+    delete search;
+    return kNoSearch;
+  }
+  *found = first;
+  return reinterpret_cast<SearchHandle>(search);
+}
+
+int FindNextEntry(SearchHandle handle, FoundEntry* found) {
+  if (handle == kNoSearch || !found) return -1;
+  DirectorySearch* search = reinterpret_cast<DirectorySearch*>(handle);
+  FoundEntry next;
+  if (!ReportNext(search, &next)) return -1;
+  *found = next;
+  return 0;
+}
+
+void CloseSearch(SearchHandle handle) {
+  if (handle == kNoSearch) return;
+  delete reinterpret_cast<DirectorySearch*>(handle);
+}
+
+// ---------------------------------------------------------------------------
+// Time.
+
+int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
+  if (!calendar) return 0;
+  time_t value = static_cast<time_t>(timeValue);
+  if (static_cast<int64_t>(value) != timeValue) return 0;
+  struct tm fields;
+  if (!localtime_r(&value, &fields)) return 0;
+  calendar->year = fields.tm_year + 1900;
+  calendar->month = fields.tm_mon + 1;
+  calendar->day = fields.tm_mday;
+  calendar->hour = fields.tm_hour;
+  calendar->minute = fields.tm_min;
+  calendar->second = fields.tm_sec > 59 ? 59 : fields.tm_sec;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The program and its console.
+
+int StartFramework() { return 1; }
+
+void AlertBeep() {
+  // The bell goes to the terminal itself, never into standard output, which
+  // may be a file of exact text.
+  int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0) {
+    ssize_t written = write(terminal, "\a", 1);
+    (void)written;
+    close(terminal);
+  } else if (isatty(STDERR_FILENO)) {
+    ssize_t written = write(STDERR_FILENO, "\a", 1);
+    (void)written;
+  }
+}
+
+namespace {
+
+int ReadOneByte() {
+  unsigned char byte;
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return kNoKey;
+  }
+}
+
+}  // namespace
+
+int ReadOneKey() {
+  std::fflush(stdout);  // the prompt must show before the wait
+  struct termios saved;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
+    return ReadOneByte();
+  }
+  // One key, no echo, Enter as 13, as _getch gives it; Ctrl+C still stops.
+  struct termios raw = saved;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  int key = ReadOneByte();
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return key;
+}
+
+int OwnProgramPath(char* buffer, uint32_t room) {
+  if (!buffer || room == 0) return 0;
+#if defined(__APPLE__)
+  char path[4096];
+  uint32_t size = sizeof path;
+  if (_NSGetExecutablePath(path, &size) != 0) return 0;
+  char real[PATH_MAX];
+  if (!realpath(path, real)) return 0;
+  return CopyOut(real, buffer, room);
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+  int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
+  char path[4096];
+  size_t size = sizeof path;
+  if (sysctl(name, 4, path, &size, nullptr, 0) != 0) return 0;
+  return CopyOut(path, buffer, room);
+#else
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return 0;
+  path[length] = '\0';
+  return CopyOut(path, buffer, room);
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// Outside programs.
+
+int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
+  if (!name || !*name || std::strpbrk(name, "/\\")) return 0;
+  const char* searchPath = std::getenv("PATH");
+  if (!searchPath) return 0;
+  std::string list(searchPath);
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string directory = list.substr(start, end - start);
+    start = end + 1;
+    // An empty or relative entry stands for the working directory, which is
+    // never searched.
+    if (directory.empty() || directory[0] != '/') continue;
+    std::string candidate = directory + "/" + name + kProgramSuffix;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return CopyOut(candidate, buffer, room);
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+// Descriptors that close themselves however RunProgram ends.
+struct OpenFiles {
+  int input = -1, output = -1, error = -1;
+  ~OpenFiles() {
+    if (input >= 0) close(input);
+    if (output >= 0) close(output);
+    if (error >= 0 && error != output) close(error);
+  }
+};
+
+int OpenForChild(const char* path, bool writing) {
+  int flags = writing ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+  return open(Resolve(path).c_str(), flags | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+int RunProgram(const char* const* argv, const char* inputPath,
+               const char* outputPath, const char* errorPath,
+               uint32_t* exitStatus) {
+  if (!argv || !argv[0]) return 0;
+  OpenFiles files;
+  if (inputPath && (files.input = OpenForChild(inputPath, false)) < 0) {
+    return 0;
+  }
+  if (outputPath && (files.output = OpenForChild(outputPath, true)) < 0) {
+    return 0;
+  }
+  if (errorPath) {
+    // The same file for both gets one descriptor, so that the two streams
+    // land in it in order instead of overwriting each other.
+    struct stat outputInfo, errorInfo;
+    if (files.output >= 0 && fstat(files.output, &outputInfo) == 0 &&
+        stat(Resolve(errorPath).c_str(), &errorInfo) == 0 &&
+        outputInfo.st_dev == errorInfo.st_dev &&
+        outputInfo.st_ino == errorInfo.st_ino) {
+      files.error = files.output;
+    } else if ((files.error = OpenForChild(errorPath, true)) < 0) {
+      return 0;
+    }
+  }
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+  if (files.input >= 0)
+    posix_spawn_file_actions_adddup2(&actions, files.input, 0);
+  if (files.output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, files.output, 1);
+  }
+  if (files.error >= 0)
+    posix_spawn_file_actions_adddup2(&actions, files.error, 2);
+
+  char* const* arguments = const_cast<char* const*>(argv);
+  pid_t child;
+  int failed;
+  if (std::strpbrk(argv[0], "/\\")) {
+    std::string program = Resolve(argv[0]);
+    failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments,
+                         environ);
+  } else {
+    failed =
+        posix_spawnp(&child, argv[0], &actions, nullptr, arguments, environ);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return 0;
+
+  int status;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return 0;
+  }
+  uint32_t result = 0;
+  if (WIFEXITED(status)) {
+    result = static_cast<uint32_t>(WEXITSTATUS(status));
+  } else if (WIFSIGNALED(status)) {
+    result = 128u + static_cast<uint32_t>(WTERMSIG(status));  // as shells say
+  }
+  if (exitStatus) *exitStatus = result;
+  return 1;
+}
