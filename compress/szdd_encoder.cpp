@@ -1,0 +1,342 @@
+#include "compress/szdd_encoder.h"
+
+#include <cstring>
+#include <new>
+
+// The cost of an item is fixed (literal 9 bits, match 17 bits whatever its
+// length and position), so the smallest output is a shortest path: from each
+// position an edge of length 1 (literal) and edges of every length from 3 up
+// to the longest match there. The encoder finds the longest match at every
+// position with a binary-tree match finder over the 4096-byte window, runs
+// the shortest-path pass forward with back-pointers, and writes out a prefix
+// of the parse as soon as the back-pointer chains of all positions a later
+// item can start from have met: from then on every optimal parse of the whole
+// file shares that prefix, so the output is the whole-file optimum while only
+// the undecided stretch is held in memory.
+//
+// The match finder sees the input behind 4096 virtual spaces, the ring's
+// initial contents, so matches into the untouched ring come for free.
+
+namespace {
+
+constexpr uint32_t kWindow = kSzddRingSize;
+constexpr uint32_t kMaxMatch = kSzddMaxMatch;
+constexpr uint32_t kLiteralBits = 9;
+constexpr uint32_t kMatchBits = 17;
+
+// Tree node slots, indexed by position modulo kSlots; more than the window.
+constexpr uint32_t kSlots = 2 * kWindow;
+constexpr uint32_t kHashBits = 14;
+constexpr uint64_t kNoNode = ~static_cast<uint64_t>(0);
+
+// The parse is tested for a decided prefix every kCheckEvery positions. When
+// kPendingMost positions are still undecided (inputs built to keep two
+// parses apart), the parse is cut at the current position.
+constexpr uint32_t kCheckEvery = 4096;
+constexpr uint32_t kPendingMost = 1 << 17;
+constexpr uint32_t kReadChunk = 1 << 15;
+constexpr uint32_t kBufferSize = kWindow + kPendingMost + kMaxMatch + kReadChunk;
+constexpr uint32_t kNoCost = ~static_cast<uint32_t>(0);
+constexpr uint32_t kOutputSize = 1 << 16;
+
+struct Encoder {
+  // Virtual stream: kWindow spaces, then the input. buffer[0] is virtual
+  // position bufferStart, which always equals the real position `base`.
+  uint8_t buffer[kBufferSize + 8];
+  uint64_t bufferStart = 0;
+  uint64_t bufferEnd = 0;
+  bool sourceDone = false;
+
+  // Binary search trees of the window's strings, one per hash of three bytes;
+  // a newer node is always above older ones, so an out-of-window node ends a
+  // descent with all of its subtree.
+  uint64_t head[1 << kHashBits];
+  uint64_t smaller[kSlots];
+  uint64_t larger[kSlots];
+
+  // Per undecided position, index relative to `base` (real positions).
+  uint64_t base = 0;
+  uint32_t cost[kPendingMost + kMaxMatch + 1];  // bits from base
+  uint8_t pred[kPendingMost + kMaxMatch + 1];   // length of the edge into it
+  uint8_t step[kPendingMost + kMaxMatch + 1];   // chosen edge out of it
+  uint16_t distance[kPendingMost + kMaxMatch + 1];
+
+  // Output: the group being filled and the bytes waiting for the sink.
+  uint8_t group[1 + 2 * 8];
+  uint32_t groupUsed = 0;
+  uint32_t groupItems = 0;
+  uint8_t output[kOutputSize];
+  uint32_t outputUsed = 0;
+  uint64_t outputTotal = 0;
+  bool writeFailed = false;
+
+  const SzddSource* source;
+  const SzddSink* sink;
+  uint64_t readTotal = 0;
+  uint64_t length = 0;
+  bool tooLong = false;
+  bool readFailed = false;
+  uint32_t forcedCuts = 0;
+};
+
+uint32_t HashOf(const uint8_t* s) {
+  uint32_t v = s[0] | s[1] << 8 | s[2] << 16;
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+// How far a and b agree from n on, up to limit. Reads whole words; the
+// buffer has room behind its end for that.
+uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t n,
+                     uint32_t limit) {
+  while (n < limit) {
+    uint64_t x;
+    uint64_t y;
+    memcpy(&x, a + n, 8);
+    memcpy(&y, b + n, 8);
+    uint64_t diff = x ^ y;
+    if (diff != 0) {
+      n += static_cast<uint32_t>(__builtin_ctzll(diff)) / 8;
+      return n < limit ? n : limit;
+    }
+    n += 8;
+  }
+  return limit;
+}
+
+// Inserts the string at virtual position `at` (its first `limit` bytes, at
+// least 3) and returns the length of the longest match for it within the
+// window, and its distance.
+uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
+                        uint32_t* bestDistance) {
+  const uint8_t* s = e->buffer + (at - e->bufferStart);
+  uint64_t* headSlot = &e->head[HashOf(s)];
+  uint64_t node = *headSlot;
+  *headSlot = at;
+  uint64_t* smallerSlot = &e->smaller[at % kSlots];
+  uint64_t* largerSlot = &e->larger[at % kSlots];
+  uint32_t smallerLength = 0;
+  uint32_t largerLength = 0;
+  uint32_t best = 0;
+  for (;;) {
+    if (node == kNoNode || at - node > kWindow) {
+      *smallerSlot = kNoNode;
+      *largerSlot = kNoNode;
+      break;
+    }
+    const uint8_t* c = e->buffer + (node - e->bufferStart);
+    uint32_t n = MatchLength(c, s, smallerLength < largerLength ? smallerLength : largerLength, limit);
+    if (n > best) {
+      best = n;
+      *bestDistance = static_cast<uint32_t>(at - node);
+    }
+    if (n == limit) {
+      // Same string as far as it can matter: the new node takes its place.
+      *smallerSlot = e->smaller[node % kSlots];
+      *largerSlot = e->larger[node % kSlots];
+      break;
+    }
+    if (c[n] < s[n]) {
+      *smallerSlot = node;
+      smallerSlot = &e->larger[node % kSlots];
+      node = *smallerSlot;
+      smallerLength = n;
+    } else {
+      *largerSlot = node;
+      largerSlot = &e->smaller[node % kSlots];
+      node = *largerSlot;
+      largerLength = n;
+    }
+  }
+  return best;
+}
+
+void WriteOut(Encoder* e, const uint8_t* data, uint32_t size) {
+  if (e->outputUsed + size > kOutputSize) {
+    if (!e->writeFailed &&
+        !e->sink->write(e->sink->context, e->output, e->outputUsed))
+      e->writeFailed = true;
+    e->outputUsed = 0;
+  }
+  memcpy(e->output + e->outputUsed, data, size);
+  e->outputUsed += size;
+  e->outputTotal += size;
+}
+
+void FlushGroup(Encoder* e) {
+  if (e->groupItems == 0) return;
+  WriteOut(e, e->group, e->groupUsed);
+  e->groupUsed = 0;
+  e->groupItems = 0;
+}
+
+// Writes the item that starts at real position `at` and covers `count` bytes.
+void EmitItem(Encoder* e, uint64_t at, uint32_t count) {
+  if (e->groupItems == 0) {
+    e->group[0] = 0;
+    e->groupUsed = 1;
+  }
+  uint32_t i = static_cast<uint32_t>(at - e->base);
+  if (count == 1) {
+    e->group[0] |= static_cast<uint8_t>(1 << e->groupItems);
+    e->group[e->groupUsed++] = e->buffer[(at + kWindow) - e->bufferStart];
+  } else {
+    uint32_t ring = static_cast<uint32_t>((kSzddRingStart + at - e->distance[i]) %
+                                          kSzddRingSize);
+    e->group[e->groupUsed++] = static_cast<uint8_t>(ring & 0xFF);
+    e->group[e->groupUsed++] =
+        static_cast<uint8_t>((ring >> 4 & 0xF0) | (count - kSzddMinMatch));
+  }
+  if (++e->groupItems == 8) FlushGroup(e);
+}
+
+// Writes the parse from base to the undecided position `to` (relative), then
+// makes `to` the new base. `last` is the highest relative index in use.
+void Commit(Encoder* e, uint32_t to, uint32_t last) {
+  for (uint32_t q = to; q > 0; q -= e->pred[q]) e->step[q - e->pred[q]] = e->pred[q];
+  for (uint32_t q = 0; q < to; q += e->step[q]) EmitItem(e, e->base + q, e->step[q]);
+
+  uint32_t keep = last - to + 1;
+  uint32_t offset = e->cost[to];
+  for (uint32_t k = 0; k < keep; ++k) {
+    uint32_t c = e->cost[to + k];
+    e->cost[k] = c == kNoCost ? kNoCost : c - offset;
+  }
+  memmove(e->pred, e->pred + to, keep);
+  memmove(e->distance, e->distance + to, keep * sizeof e->distance[0]);
+  memmove(e->buffer, e->buffer + to, e->bufferEnd - e->bufferStart - to);
+  e->base += to;
+  e->bufferStart += to;
+}
+
+// The latest position that every back-pointer chain from `first` to `last`
+// (relative indexes) passes through.
+uint32_t MeetingPoint(const Encoder* e, uint32_t first, uint32_t last) {
+  uint32_t meet = last;
+  for (uint32_t f = first; f < last && meet > 0; ++f) {
+    uint32_t u = meet;
+    uint32_t v = f;
+    while (u != v) {
+      if (u > v)
+        u -= e->pred[u];
+      else
+        v -= e->pred[v];
+    }
+    meet = u;
+  }
+  return meet;
+}
+
+// Reads more of the source behind bufferEnd.
+void Refill(Encoder* e) {
+  uint32_t used = static_cast<uint32_t>(e->bufferEnd - e->bufferStart);
+  uint32_t room = kBufferSize - used;
+  if (room > kReadChunk) room = kReadChunk;
+  uint32_t got = 0;
+  if (!e->source->read(e->source->context, e->buffer + used, room, &got)) {
+    e->readFailed = true;
+    e->sourceDone = true;
+    return;
+  }
+  if (got == 0) {
+    e->sourceDone = true;
+    return;
+  }
+  e->readTotal += got;
+  if (e->readTotal > e->length) {
+    e->tooLong = true;
+    e->sourceDone = true;
+    return;
+  }
+  e->bufferEnd += got;
+}
+
+}  // namespace
+
+SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
+                      uint32_t length, uint8_t nameChar,
+                      SzddEncodeStats* stats) {
+  Encoder* e = new (std::nothrow) Encoder;
+  if (e == nullptr) return SzddStatus::kNoMemory;
+  e->source = &source;
+  e->sink = &sink;
+  e->length = length;
+  for (uint64_t& h : e->head) h = kNoNode;
+  memset(e->buffer, kSzddRingFill, kWindow);
+  e->bufferEnd = kWindow;
+
+  uint8_t header[kSzddHeaderSize];
+  memcpy(header, kSzddSignature, sizeof kSzddSignature);
+  header[kSzddModeOffset] = kSzddModeA;
+  header[kSzddNameCharOffset] = nameChar;
+  for (int k = 0; k < 4; ++k)
+    header[kSzddLengthOffset + k] = static_cast<uint8_t>(length >> (8 * k));
+  WriteOut(e, header, sizeof header);
+
+  for (uint32_t k = 0; k <= kMaxMatch; ++k) e->cost[k] = kNoCost;
+  e->cost[0] = 0;
+  for (uint64_t at = 0;; ++at) {
+    while (!e->sourceDone && e->bufferEnd - at < kMaxMatch) Refill(e);
+    if (at >= e->bufferEnd) break;
+    uint64_t ahead = e->bufferEnd - at;
+    uint32_t limit = ahead < kMaxMatch ? static_cast<uint32_t>(ahead) : kMaxMatch;
+    uint32_t matchDistance = 0;
+    uint32_t match = 0;
+    if (limit >= kSzddMinMatch) match = InsertAndMatch(e, at, limit, &matchDistance);
+    if (at < kWindow) continue;  // one of the virtual spaces
+
+    uint32_t i = static_cast<uint32_t>(at - kWindow - e->base);
+    e->distance[i] = static_cast<uint16_t>(matchDistance);
+    // Later predecessors win ties, which makes chains meet early.
+    uint32_t c = e->cost[i];
+    e->cost[i + kMaxMatch] = kNoCost;
+    if (c + kLiteralBits <= e->cost[i + 1]) {
+      e->cost[i + 1] = c + kLiteralBits;
+      e->pred[i + 1] = 1;
+    }
+    for (uint32_t k = kSzddMinMatch; k <= match; ++k) {
+      if (c + kMatchBits <= e->cost[i + k]) {
+        e->cost[i + k] = c + kMatchBits;
+        e->pred[i + k] = static_cast<uint8_t>(k);
+      }
+    }
+
+    // Position i + 1 is final now; any later item starts at one of the 18
+    // positions up to it.
+    uint32_t done = i + 1;
+    if (done % kCheckEvery == 0) {
+      uint32_t first = done >= kMaxMatch - 1 ? done - (kMaxMatch - 1) : 0;
+      uint32_t meet = MeetingPoint(e, first, done);
+      if (meet > 0) {
+        Commit(e, meet, i + kMaxMatch);
+      } else if (done >= kPendingMost) {
+        // No decided prefix in sight: make `done` the start of the rest.
+        Commit(e, done, i + kMaxMatch);
+        for (uint32_t k = 1; k <= kMaxMatch; ++k) e->cost[k] = kNoCost;
+        ++e->forcedCuts;
+      }
+    }
+  }
+  if (!e->readFailed && !e->tooLong) {
+    uint32_t end = static_cast<uint32_t>(e->readTotal - e->base);
+    Commit(e, end, end);
+    FlushGroup(e);
+    if (!e->writeFailed && e->outputUsed > 0 &&
+        !e->sink->write(e->sink->context, e->output, e->outputUsed))
+      e->writeFailed = true;
+  }
+
+  SzddStatus status = SzddStatus::kOk;
+  if (e->readFailed)
+    status = SzddStatus::kReadError;
+  else if (e->tooLong || e->readTotal != e->length)
+    status = SzddStatus::kLengthChanged;
+  else if (e->writeFailed)
+    status = SzddStatus::kWriteError;
+  if (stats != nullptr) {
+    stats->inputBytes = e->readTotal;
+    stats->outputBytes = e->outputTotal;
+    stats->forcedCuts = e->forcedCuts;
+  }
+  delete e;
+  return status;
+}
