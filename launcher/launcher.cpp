@@ -1,0 +1,147 @@
+#include "launcher/launcher.h"
+
+#include <io.h>
+
+#include <cstdio>
+
+#include "launcher/handover_paths.h"
+#include "launcher/splash_window.h"
+#include "support/directory_path.h"
+
+const char kSplashClassName[] = "VelkorInstallerSetup";
+
+namespace {
+
+constexpr int kIconResource = 102;
+
+const char kErrorCaption[] = "Setup Error";
+
+// SetActiveWindow reaches only windows of the calling thread, and the
+// running launcher is another process: bring it to the foreground instead,
+// with its message box on top when one is open.
+void ActivateRunningLauncher(HWND running) {
+  SetForegroundWindow(GetLastActivePopup(running));
+  if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+}
+
+HWND CreateSplashWindow(HINSTANCE instance) {
+  WNDCLASSA splashClass = {};
+  splashClass.style = CS_HREDRAW | CS_VREDRAW;
+  splashClass.lpfnWndProc = SplashWindowProc;
+  splashClass.hInstance = instance;
+  splashClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+  splashClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  // The window procedure paints every pixel; nothing erases first.
+  splashClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  splashClass.lpszClassName = kSplashClassName;
+  RegisterClassA(&splashClass);
+  // Without a window the launcher goes on; its message boxes have no owner.
+  return CreateWindowExA(0, kSplashClassName, "Setup", WS_POPUP, 0, 0, 400, 100,
+                         nullptr, nullptr, instance, nullptr);
+}
+
+// MakeDirectoryPath accepts a plain file of that name as present; the copies
+// into it would then fail with a less telling message.
+int StagingDirectoryReady() {
+  if (!MakeDirectoryPath(kStagingDirectory)) return 0;
+  DWORD attributes = GetFileAttributesA(kStagingDirectory);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size) {
+  DWORD length = GetModuleFileNameA(instance, buffer, static_cast<DWORD>(size));
+  // A path that filled the buffer was cut (and may lack its terminator).
+  if (length == 0 || length >= size) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  CutToDirectory(buffer);
+  return 1;
+}
+
+int CopyFileBytes(const char* sourcePath, const char* destinationPath) {
+  FILE* source = fopen(sourcePath, "rb");
+  if (!source) return 0;
+  FILE* destination = fopen(destinationPath, "wb");
+  if (!destination) {
+    fclose(source);
+    return 0;
+  }
+  // A short copy of the engine must not count as made: it would be started.
+  int copied = 1;
+  int byte;
+  while ((byte = fgetc(source)) != EOF) {
+    if (fputc(byte, destination) == EOF) {
+      copied = 0;
+      break;
+    }
+  }
+  if (ferror(source)) copied = 0;
+  fclose(source);
+  if (fclose(destination) != 0) copied = 0;
+  return copied;
+}
+
+int CopyEngineFiles(HWND window, const char* launcherDirectory) {
+  for (const char* name : kEngineFiles) {
+    char source[kLauncherPathRoom];
+    char destination[kLauncherPathRoom];
+    if (!FormatSourcePath(source, sizeof source, launcherDirectory, name) ||
+        !FormatDestinationPath(destination, sizeof destination, name)) {
+      MessageBoxA(window, "Setup directory path too long", kErrorCaption,
+                  MB_OK);
+      return 0;
+    }
+    if (_access(source, 0) != 0) {
+      MessageBoxA(window, source, "Install system file not found", MB_OK);
+      return 0;
+    }
+    if (!CopyFileBytes(source, destination)) {
+      MessageBoxA(window, "can't copy install system file", kErrorCaption,
+                  MB_OK);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int LauncherMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  HWND running = FindWindowA(kSplashClassName, nullptr);
+  if (running) {
+    ActivateRunningLauncher(running);
+    return 0;
+  }
+
+  static char launcherDirectory[kLauncherPathRoom];
+  int directoryFits =
+      ModuleDirectory(instance, launcherDirectory, sizeof launcherDirectory) &&
+      LauncherDirectoryFits(launcherDirectory);
+
+  HWND window = CreateSplashWindow(instance);
+  CenterWindowOnScreen(window);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+
+  // Checked before anything is made or copied: a cut path would copy or
+  // start the wrong files.
+  if (!directoryFits) {
+    MessageBoxA(window, "Setup directory path too long", kErrorCaption, MB_OK);
+    return 0;
+  }
+  if (!StagingDirectoryReady()) {
+    MessageBoxA(window, "Can't Make install temp directory", kErrorCaption,
+                MB_OK);
+    return 0;
+  }
+  if (!CopyEngineFiles(window, launcherDirectory)) return 0;
+
+  char command[kLauncherPathRoom];
+  if (FormatHandOverCommand(command, sizeof command, launcherDirectory)) {
+    // The engine runs on its own; its outcome is not the launcher's.
+    WinExec(command, SW_SHOW);
+  }
+  return 0;
+}

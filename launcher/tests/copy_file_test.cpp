@@ -1,0 +1,132 @@
+// CopyFileBytes and ModuleDirectory, called in the test's own process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "launcher/launcher.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path, bool* exists = nullptr) {
+  std::string data;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (exists) *exists = f != nullptr;
+  if (!f) return data;
+  int c;
+  while ((c = fgetc(f)) != EOF) data.push_back(static_cast<char>(c));
+  fclose(f);
+  return data;
+}
+
+void WriteAll(const std::string& path, const std::string& data) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(data.data(), 1, data.size(), f);
+  fclose(f);
+}
+
+class CopyFileBytesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+    char name[MAX_PATH];
+    ASSERT_NE(GetTempFileNameA(temp, "cfb", 0, name), 0u);
+    // The unique name becomes a directory of our own.
+    DeleteFileA(name);
+    ASSERT_TRUE(CreateDirectoryA(name, nullptr));
+    dir_ = name;
+  }
+  void TearDown() override {
+    for (const char* f : {"\\source", "\\copy", "\\empty"}) {
+      DeleteFileA((dir_ + f).c_str());
+    }
+    RemoveDirectoryA((dir_ + "\\folder").c_str());
+    RemoveDirectoryA(dir_.c_str());
+  }
+  std::string Path(const char* name) const { return dir_ + "\\" + name; }
+
+  std::string dir_;
+};
+
+// The reader of the pipe leaves as soon as the writer has connected.
+DWORD WINAPI DropReader(void* pipe) {
+  ConnectNamedPipe(pipe, nullptr);
+  CloseHandle(pipe);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(CopyFileBytesTest, CopiesEveryByteAndTruncatesAnOlderCopy) {
+  // Bytes that a text-mode copy would change or stop at.
+  std::string data("MZ\r\n\n\x1a\0\xff text\r", 13);
+  for (int i = 0; i < 70000; ++i) data.push_back(static_cast<char>(i * 7));
+  WriteAll(Path("source"), data);
+  WriteAll(Path("copy"), std::string(80000, 'o'));
+  ASSERT_EQ(CopyFileBytes(Path("source").c_str(), Path("copy").c_str()), 1);
+  EXPECT_TRUE(ReadAll(Path("copy")) == data);
+}
+
+TEST_F(CopyFileBytesTest, EmptySourceGivesEmptyCopy) {
+  WriteAll(Path("empty"), "");
+  WriteAll(Path("copy"), "older");
+  ASSERT_EQ(CopyFileBytes(Path("empty").c_str(), Path("copy").c_str()), 1);
+  bool exists = false;
+  EXPECT_EQ(ReadAll(Path("copy"), &exists), "");
+  EXPECT_TRUE(exists);
+}
+
+TEST_F(CopyFileBytesTest, UnopenableFilesFailWithoutTouchingTheOther) {
+  ASSERT_TRUE(CreateDirectoryA(Path("folder").c_str(), nullptr));
+  // A directory as source: the destination is never made.
+  EXPECT_EQ(CopyFileBytes(Path("folder").c_str(), Path("copy").c_str()), 0);
+  EXPECT_EQ(GetFileAttributesA(Path("copy").c_str()), INVALID_FILE_ATTRIBUTES);
+  // A missing source.
+  EXPECT_EQ(CopyFileBytes(Path("missing").c_str(), Path("copy").c_str()), 0);
+  EXPECT_EQ(GetFileAttributesA(Path("copy").c_str()), INVALID_FILE_ATTRIBUTES);
+  // A destination that cannot be opened for writing; the source stays.
+  WriteAll(Path("source"), "engine");
+  EXPECT_EQ(CopyFileBytes(Path("source").c_str(), Path("folder").c_str()), 0);
+  EXPECT_EQ(CopyFileBytes(Path("source").c_str(),
+                          Path("no such folder\\copy").c_str()),
+            0);
+  EXPECT_EQ(ReadAll(Path("source")), "engine");
+}
+
+// A destination whose writes fail after it was opened (a pipe whose reader
+// has gone) must not count as copied.
+TEST_F(CopyFileBytesTest, FailedWritesAreNotACopy) {
+  WriteAll(Path("source"), std::string(100000, 'e'));
+  char pipeName[64];
+  snprintf(pipeName, sizeof pipeName, "\\\\.\\pipe\\copy-file-bytes-%lu",
+           GetCurrentProcessId());
+  HANDLE reader = CreateNamedPipeA(pipeName, PIPE_ACCESS_INBOUND,
+                                   PIPE_TYPE_BYTE, 1, 512, 512, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  HANDLE thread = CreateThread(nullptr, 0, DropReader, reader, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  int result = CopyFileBytes(Path("source").c_str(), pipeName);
+  WaitForSingleObject(thread, 10000);
+  CloseHandle(thread);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(ModuleDirectoryTest, GivesTheProgramsDirectoryOrNothing) {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  ASSERT_GT(length, 0u);
+  std::string expected(path);
+  expected.erase(expected.rfind('\\'));
+
+  char buffer[260];
+  ASSERT_EQ(ModuleDirectory(GetModuleHandleA(nullptr), buffer, sizeof buffer),
+            1);
+  EXPECT_EQ(std::string(buffer), expected);
+
+  // Too small for the whole path: refused rather than cut.
+  char small[12] = "untouched";
+  EXPECT_EQ(ModuleDirectory(GetModuleHandleA(nullptr), small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
+}
