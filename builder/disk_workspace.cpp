@@ -1,0 +1,159 @@
+#include "builder/disk_workspace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "builder/build_driver.h"
+#include "builder/builder_text.h"
+#include "builder/disk_ledger.h"
+#include "builder/outside_command.h"
+#include "support/directory_path.h"
+#include "support/file_search.h"
+
+// Room of the picture paths and their command line.
+constexpr uint32_t kPictureRoom = 160;
+
+static int DeleteLinkEntry(const char* name) {
+  if (!DeleteLink(name)) {
+    ReportError("Undelete %s file.", name);
+    return 0;
+  }
+  printf("\n%s file delete O.K.", name);
+  return 1;
+}
+
+int RemoveTree(const char* name) {
+  if (!ChangeDirectory(name)) {
+    ReportError("Can't change directory %s", name);
+    return 0;
+  }
+  {
+    FileSearch search;
+    FileEntry entry;
+    for (int found = search.FindFirst("*.*", &entry); found == 0;
+         found = search.FindNext(&entry)) {
+      if (entry.name[0] == '.') continue;
+      if (entry.link) {
+        // What a link points to belongs to someone else: only the link goes.
+        if (!DeleteLinkEntry(entry.name)) return 0;
+      } else if (entry.attributes & kDirectoryAttribute) {
+        if (!RemoveTree(entry.name)) return 0;
+      } else {
+        if (!DeleteOneFile(entry.name)) {
+          ReportError("Undelete %s file.", entry.name);
+          return 0;
+        }
+        printf("\n%s file delete O.K.", entry.name);
+      }
+    }
+  }
+  if (!ChangeDirectory("..")) {
+    ReportError("Can't return change directory ..");
+    return 0;
+  }
+  if (!RemoveOneDirectory(name)) {
+    ReportError("Undelete %s directory.", name);
+    return 0;
+  }
+  return 1;
+}
+
+static int IsLink(const char* name) {
+  FileSearch search;
+  FileEntry entry;
+  return search.FindFirst(name, &entry) == 0 && entry.link;
+}
+
+int ClearOldDisks() {
+  char start[kPathRoom];
+  int haveStart = GetWorkingDirectory(start, sizeof start);
+  for (int n = 0; n <= 998; ++n) {
+    char name[16];
+    snprintf(name, sizeof name, "DISK%d", n);
+    if (!PathExists(name)) continue;
+    if (IsLink(name)) {
+      DeleteLinkEntry(name);
+      continue;
+    }
+    // A removal that failed part-way leaves the working directory inside
+    // the old disk; the next number and the new disks belong where we began.
+    if (!RemoveTree(name)) ChangeDirectory(haveStart ? start : baseDirectory);
+  }
+  return 1;
+}
+
+int CopyInstallLibrary() {
+  char library[kPathRoom];
+  char pattern[kPathRoom];
+  char destination[kPathRoom];
+  if (!JoinPath(library, sizeof library, "install library path",
+                {baseDirectory, "setup"}))
+    return 0;
+  if (!PathExists(library)) {
+    ReportError("%s directory not found.(must locate VELKOR install library)",
+                library);
+    return 0;
+  }
+  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
+                {baseDirectory, "SETUP", "*.*"}) ||
+      !JoinPath(destination, sizeof destination, "copy destination",
+                {baseDirectory, "disk1"}))
+    return 0;
+  PrintText("\n\nCopying system file to [DISK1] directory...\n");
+
+  int copied = 0;
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
+      continue;
+    char source[kPathRoom];
+    if (!JoinPath(source, sizeof source, "install library file path",
+                  {baseDirectory, "setup", entry.name}))
+      return 0;
+    if (!RunCopy(source, destination, kPathRoom)) return 0;
+    ChargeDisk(0, entry.size);
+    ++copied;
+  }
+  if (copied == 0) {
+    ReportError("file not found in SETUP directory");
+    return 0;
+  }
+  return 1;
+}
+
+int AddBackgroundPicture(int32_t diskIndex) {
+  int n = diskIndex + 1;
+  char pictureName[32];
+  snprintf(pictureName, sizeof pictureName, "BACK%d.PCX", n);
+  char diskName[16];
+  snprintf(diskName, sizeof diskName, "DISK%d", n);
+
+  // Looked for in a full path buffer: the shorter limit of the picture's
+  // paths applies only to a disk that has a picture.
+  char picture[kPathRoom];
+  if (!JoinPath(picture, sizeof picture, "background picture path",
+                {baseDirectory, "BACK", pictureName}))
+    return 0;
+  if (!PathExists(picture)) return 1;
+  char pictureDirectory[kPathRoom];
+  char compressed[kPathRoom];
+  if (!JoinPath(picture, kPictureRoom, "background picture path",
+                {baseDirectory, "BACK", pictureName}) ||
+      !JoinPath(pictureDirectory, kPictureRoom, "picture directory path",
+                {baseDirectory, diskName, "BACK"}) ||
+      !JoinPath(compressed, kPictureRoom, "compressed picture path",
+                {baseDirectory, diskName, "BACK", pictureName}))
+    return 0;
+  if (!MakeDirectoryPath(pictureDirectory))
+    ReportError("%s Directory can't make", pictureDirectory);
+  if (!RunCompressor(picture, compressed, kPictureRoom)) return 0;
+  if (!PathExists(compressed)) {
+    ReportError("compressed %s file not found (source-%s)", compressed,
+                picture);
+    return 0;
+  }
+  ChargeDisk(diskUsage.lastDiskIndex, RoundUpToSector(FileSizeOf(compressed)));
+  return 1;
+}

@@ -1,0 +1,141 @@
+#include "builder/outside_command.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "builder/build_driver.h"
+#include "builder/builder_text.h"
+#include "platform/platform.h"
+
+// Characters that cmd.exe or a POSIX shell would read as more than a
+// character of a name. The native path separator is left out: it is plain
+// text to the host's own command processor.
+static int NeedsQuotes(const char* argument) {
+  static const char kSpecial[] = " \t\"&|<>^()%!;,=$'`*?[]{}~#\\";
+  if (*argument == '\0') return 1;
+  for (const unsigned char* c =
+           reinterpret_cast<const unsigned char*>(argument);
+       *c; ++c) {
+    if (*c < 0x20 || *c == 0x7F) return 1;
+    if (*c == static_cast<unsigned char>(kPathSeparator)) continue;
+    if (strchr(kSpecial, *c) != nullptr) return 1;
+  }
+  return 0;
+}
+
+// Quoting after the C runtime's rules for splitting a command line: inside
+// the quotes, a quote is written \" and the backslashes before a quote, or
+// before the closing quote, are doubled.
+int AppendCommandArgument(char* line, uint32_t room, const char* argument) {
+  size_t length = strlen(line);
+  auto put = [&](char c) {
+    if (length + 1 >= room) return 0;
+    line[length++] = c;
+    line[length] = '\0';
+    return 1;
+  };
+  if (!put(' ')) return 0;
+  if (!NeedsQuotes(argument)) {
+    for (const char* c = argument; *c; ++c)
+      if (!put(*c)) return 0;
+    return 1;
+  }
+  if (!put('"')) return 0;
+  for (const char* c = argument;; ++c) {
+    size_t backslashes = 0;
+    while (*c == '\\') {
+      ++backslashes;
+      ++c;
+    }
+    if (*c == '\0' || *c == '"') {
+      size_t count = backslashes * 2 + (*c == '"' ? 1 : 0);
+      for (size_t i = 0; i < count; ++i)
+        if (!put('\\')) return 0;
+      if (*c == '\0') break;
+      if (!put('"')) return 0;
+    } else {
+      for (size_t i = 0; i < backslashes; ++i)
+        if (!put('\\')) return 0;
+      if (!put(*c)) return 0;
+    }
+  }
+  return put('"');
+}
+
+static int FormCommandLine(char* line, uint32_t room, const char* word,
+                           const char* first, const char* second) {
+  snprintf(line, room, "%s", word);
+  if (strlen(word) < room && AppendCommandArgument(line, room, first) &&
+      AppendCommandArgument(line, room, second))
+    return 1;
+  // Show what the line was for: the two paths, unquoted.
+  ReportError("The command line is longer than %u characters: %s %s %s",
+              static_cast<unsigned>(room - 1), word, first, second);
+  return 0;
+}
+
+// The path as the file system spells it, so that an outside program using
+// plain file calls finds "TEMP" made as "temp"; the path as given when it
+// cannot be resolved.
+static void Resolve(const char* path, char* resolved) {
+  if (!ResolvePath(path, resolved, kPathRoom))
+    snprintf(resolved, kPathRoom, "%s", path);
+}
+
+// compress is taken from beside diskloom, where the packager puts the kit,
+// then from the search path; never from the directory being walked, which
+// may ship a program of that name.
+static int FindCompressor(char* program) {
+  char name[32];
+  snprintf(name, sizeof name, "compress%s", kProgramSuffix);
+  char beside[kPathRoom];
+  int length = snprintf(beside, sizeof beside, "%s%c%s", baseDirectory,
+                        kPathSeparator, name);
+  if (length > 0 && static_cast<uint32_t>(length) < sizeof beside &&
+      PathExists(beside)) {
+    Resolve(beside, program);
+    return 1;
+  }
+  return FindProgramOnSearchPath("compress", program, kPathRoom);
+}
+
+int RunCompressor(const char* source, const char* target, uint32_t room) {
+  char line[kPathRoom];
+  if (room > sizeof line) room = sizeof line;
+  if (!FormCommandLine(line, room, "compress", source, target)) return 0;
+  PrintText("\nCommand:");
+  PrintText(line);
+  // The compressor writes to the same console; what we printed comes first.
+  fflush(stdout);
+
+  char program[kPathRoom];
+  if (!FindCompressor(program)) return 1;
+  char resolvedTarget[kPathRoom];
+  Resolve(target, resolvedTarget);
+  // The source is a name in the working directory or a full path; it is
+  // handed over unchanged unless it is a full path to respell.
+  char resolvedSource[kPathRoom];
+  if (strchr(source, kPathSeparator) != nullptr)
+    Resolve(source, resolvedSource);
+  else
+    snprintf(resolvedSource, sizeof resolvedSource, "%s", source);
+  const char* argv[] = {program, resolvedSource, resolvedTarget, nullptr};
+  uint32_t status = 0;
+  RunProgram(argv, nullptr, nullptr, nullptr, &status);
+  return 1;
+}
+
+int RunCopy(const char* source, const char* directory, uint32_t room) {
+  char line[kPathRoom];
+  if (room > sizeof line) room = sizeof line;
+  if (!FormCommandLine(line, room, kCopyCommandWord, source, directory))
+    return 0;
+  PrintText(line);
+  fflush(stdout);
+  char resolvedSource[kPathRoom];
+  char resolvedDirectory[kPathRoom];
+  Resolve(source, resolvedSource);
+  Resolve(directory, resolvedDirectory);
+  CopyFileToDirectory(resolvedSource, resolvedDirectory);
+  return 1;
+}

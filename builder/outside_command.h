@@ -1,0 +1,21 @@
+// The two outside commands of a build, the compressor and the install
+// library copy: echoed as a command processor would need them typed, and run
+// with an argument vector, never through a command processor.
+#pragma once
+
+#include <cstdint>
+
+// Appends a blank and the argument to line (room bytes), in double quotes
+// when it holds a blank or a character a command processor treats specially.
+// 0 when the result does not fit.
+int AppendCommandArgument(char* line, uint32_t room, const char* argument);
+
+// Prints "\nCommand:" and "compress <source> <target>", then runs compress on
+// them and waits. The line must fit room bytes; 0 (reported) when it does
+// not. Whether compress ran is told only by its output file.
+int RunCompressor(const char* source, const char* target, uint32_t room);
+
+// Prints "<copy word> <source> <directory>" and copies the file into the
+// directory under the same name. 0 (reported) when the line does not fit
+// room bytes; the copy's own outcome is not examined.
+int RunCopy(const char* source, const char* directory, uint32_t room);

@@ -1,0 +1,94 @@
+// The fixture of the builder's end-to-end tests: a base directory of its
+// own in the temporary folder, holding copies of the built diskloom and of
+// the test compressor (as compress), a product tree that each test lays
+// out, and helpers that spell the builder's expected console texts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+struct BuildRun {
+  uint32_t status = 0;  // diskloom's exit status
+  std::string output;   // its console output, line ends as "\n"
+};
+
+class BuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Puts diskloom and the test compressor into the base directory.
+  void SetUpPrograms();
+
+  // Paths below the base directory are written with '/' and may hold any
+  // bytes; Path gives the native full path.
+  std::string Path(const std::string& relative) const;
+  void WriteFile(const std::string& relative, const std::string& content);
+  void WriteFileOfSize(const std::string& relative, size_t size);
+  void MakeDirectory(const std::string& relative);
+  bool Exists(const std::string& relative) const;
+  std::string ReadFile(const std::string& relative) const;
+  void MakeReadOnly(const std::string& relative);
+
+  // The test compressor's output for a source file name: a size in bytes,
+  // "none" or "fail" (see fake_compress.cpp).
+  void Compressed(const std::string& name, const std::string& action);
+  void Compressed(const std::string& name, uint64_t size) {
+    Compressed(name, std::to_string(size));
+  }
+
+  // Runs diskloom from the base directory's copy with the arguments, its
+  // standard input a file holding input. A test's working directory is its
+  // own temporary folder unless it moves it.
+  BuildRun Run(const std::vector<std::string>& arguments,
+               const std::string& input = "");
+  BuildRun RunProgramAs(const std::string& programPath,
+                        const std::vector<std::string>& arguments,
+                        const std::string& input);
+
+  // The manifest on DISK1, byte for byte ("" when there is none).
+  std::string Manifest() const { return ReadFile("DISK1/setup.inf"); }
+  // The argument lists the compressor received, one per run, tab-separated.
+  std::vector<std::string> CompressorLog() const;
+  // Every entry below the named directories, with its content and whether
+  // it is writable: two equal snapshots mean nothing was changed.
+  std::map<std::string, std::string> Snapshot(
+      const std::vector<std::string>& relatives) const;
+  // The names in a directory below the base directory ("" for the base
+  // directory itself), sorted bytewise.
+  std::vector<std::string> Entries(const std::string& relative) const;
+
+  // Expected console texts.
+  std::string Banner() const;
+  std::string DiskSize(uint32_t size) const;
+  std::string CopyHeading() const;
+  std::string CopyLine(const std::string& setupFile) const;
+  std::string CompressLine(const std::string& source) const;
+  std::string PictureLine(int disk) const;
+  std::string DiskMade(int disk) const;
+  std::string Summary(const std::vector<uint32_t>& diskSizes) const;
+  std::string Prompt() const { return "\nPress Any key..."; }
+  std::string Error(const std::string& message) const {
+    return "\nError: " + message;
+  }
+  std::string Usage() const;
+  // The staging file's full path.
+  std::string Staging() const { return Path("TEMP/imsi.zip"); }
+
+  // A small install library and what its copy puts into the output.
+  void WriteInstallLibrary();
+  std::string InstallLibraryCopies() const;  // heading and copy lines
+  static constexpr uint32_t kInstallLibraryBytes = 1000 + 300;
+
+  static bool IsPosixHost();
+
+  std::string top_;   // the test's temporary folder
+  std::string base_;  // the base directory, as the system spells it
+  std::map<std::string, std::string> table_;
+};
+
+// Lines of a text, each with its "\n".
+std::string Lines(const std::vector<std::string>& lines);

@@ -1,0 +1,102 @@
+// A stand-in for compress in the builder's end-to-end tests. Run as
+// "compress <source> <target>", it appends its arguments to compress.log
+// beside itself and then does what compress.table beside itself says for
+// the source's file name:
+//   <name> TAB <bytes>   writes a target of exactly that many bytes
+//   <name> TAB none      writes nothing and succeeds
+//   <name> TAB fail      writes nothing and fails
+// A line with the name "*" holds for every name without a line of its own;
+// without any line the source is copied unchanged.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+static std::string OwnDirectory() {
+  char path[kPathRoom];
+  if (!OwnProgramPath(path, sizeof path)) return ".";
+  std::string own(path);
+  size_t cut = own.find_last_of("/\\");
+  return cut == std::string::npos ? "." : own.substr(0, cut);
+}
+
+static std::string BaseName(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The action for name, or "" when the table has none.
+static std::string ActionFor(const std::string& table,
+                             const std::string& name) {
+  FILE* file = fopen(table.c_str(), "rb");
+  if (file == nullptr) return "";
+  std::string fallback, action, line;
+  int c;
+  auto take = [&]() {
+    size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      std::string key = line.substr(0, tab);
+      if (key == name) action = line.substr(tab + 1);
+      if (key == "*") fallback = line.substr(tab + 1);
+    }
+    line.clear();
+  };
+  while ((c = fgetc(file)) != EOF) {
+    if (c == '\n')
+      take();
+    else
+      line += static_cast<char>(c);
+  }
+  take();
+  fclose(file);
+  return action.empty() ? fallback : action;
+}
+
+static int WriteBytes(const char* target, long size) {
+  FILE* file = fopen(target, "wb");
+  if (file == nullptr) return 1;
+  // Large outputs only need their size: the gap reads as zeros.
+  const long kWritten = 4096;
+  for (long i = 0; i < size && i < kWritten; ++i) fputc('z', file);
+  if (size > kWritten) {
+    fseek(file, size - 1, SEEK_SET);
+    fputc('z', file);
+  }
+  return fclose(file) == 0 ? 0 : 1;
+}
+
+static int CopyBytes(const char* source, const char* target) {
+  FILE* in = fopen(source, "rb");
+  if (in == nullptr) return 1;
+  FILE* out = fopen(target, "wb");
+  if (out == nullptr) {
+    fclose(in);
+    return 1;
+  }
+  int c;
+  while ((c = fgetc(in)) != EOF) fputc(c, out);
+  fclose(in);
+  return fclose(out) == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  std::string directory = OwnDirectory();
+  FILE* log = fopen((directory + "/compress.log").c_str(), "ab");
+  if (log != nullptr) {
+    for (int i = 1; i < argc; ++i) {
+      fputs(argv[i], log);
+      fputc(i + 1 < argc ? '\t' : '\n', log);
+    }
+    if (argc < 2) fputc('\n', log);
+    fclose(log);
+  }
+  if (argc != 3) return 2;
+  std::string action =
+      ActionFor(directory + "/compress.table", BaseName(argv[1]));
+  if (action == "none") return 0;
+  if (action == "fail") return 1;
+  if (action.empty()) return CopyBytes(argv[1], argv[2]);
+  return WriteBytes(argv[2], strtol(action.c_str(), nullptr, 10));
+}
