@@ -1,0 +1,232 @@
+// The encoder and decoder on memory buffers: round trips, the size against
+// the exact limit, and damaged input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "compress/szdd_decoder.h"
+#include "compress/szdd_encoder.h"
+#include "compress/tests/szdd_test_support.h"
+
+namespace {
+
+Bytes Header(uint32_t length, uint8_t mode = 'A') {
+  Bytes h = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33, mode, 0};
+  for (int k = 0; k < 4; ++k) h.push_back(static_cast<uint8_t>(length >> (8 * k)));
+  return h;
+}
+
+Bytes InputNamed(const std::string& name) {
+  for (const NamedInput& input : TableInputs(true))
+    if (input.name == name) return input.data;
+  ADD_FAILURE() << "no input " << name;
+  return {};
+}
+
+TEST(SzddCodec, RoundTripsEveryTableInput) {
+  for (const NamedInput& input : TableInputs(false)) {
+    SCOPED_TRACE(input.name);
+    Bytes packed, unpacked;
+    ASSERT_EQ(EncodeBytes(input.data, &packed), SzddStatus::kOk);
+    ASSERT_EQ(DecodeBytes(packed, &unpacked), SzddStatus::kOk);
+    EXPECT_TRUE(unpacked == input.data);
+    // Never more than one eighth of growth, plus the header and a last
+    // partly filled control byte.
+    EXPECT_LE(packed.size(), 14 + input.data.size() + (input.data.size() + 7) / 8);
+  }
+}
+
+TEST(SzddCodec, OutputDoesNotDependOnHowTheSourceDeliversBytes) {
+  for (const NamedInput& input : TableInputs(true)) {
+    SCOPED_TRACE(input.name);
+    Bytes whole, trickled;
+    ASSERT_EQ(EncodeBytes(input.data, &whole), SzddStatus::kOk);
+    ASSERT_EQ(EncodeBytes(input.data, &trickled, 7), SzddStatus::kOk);
+    EXPECT_TRUE(whole == trickled);
+    Bytes unpacked;
+    ASSERT_EQ(DecodeBytes(whole, &unpacked, 5), SzddStatus::kOk);
+    EXPECT_TRUE(unpacked == input.data);
+  }
+}
+
+TEST(SzddCodec, SizeEqualsTheReferenceOptimum) {
+  std::vector<NamedInput> inputs = TableInputs(true);
+  // Mixed runs and random bytes: ties between parses and alignments.
+  Bytes mixed;
+  std::mt19937 random(21);
+  while (mixed.size() < 6000) {
+    Bytes piece = RandomBytes(1 + random() % 30, random());
+    size_t repeat = random() % 4;
+    for (size_t r = 0; r <= repeat; ++r) mixed.insert(mixed.end(), piece.begin(), piece.end());
+  }
+  inputs.push_back({"mixed repeats", mixed});
+  for (const NamedInput& input : inputs) {
+    SCOPED_TRACE(input.name);
+    Bytes packed;
+    ASSERT_EQ(EncodeBytes(input.data, &packed), SzddStatus::kOk);
+    EXPECT_EQ(packed.size(), ReferenceSmallestSize(input.data));
+  }
+}
+
+TEST(SzddCodec, HeaderFields) {
+  Bytes packed;
+  ASSERT_EQ(EncodeBytes(Bytes(70000, 'q'), &packed), SzddStatus::kOk);
+  Bytes expected = Header(70000);
+  EXPECT_TRUE(Bytes(packed.begin(), packed.begin() + 14) == expected);
+}
+
+TEST(SzddCodec, EncoderRefusesASourceOfAnotherLength) {
+  Bytes data = RandomBytes(5000, 3), out;
+  struct Case {
+    uint32_t announced;
+  } cases[] = {{4999}, {5001}, {0}, {100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.announced);
+    struct State {
+      const Bytes* data;
+      size_t at;
+    } state = {&data, 0};
+    SzddSource source = {&state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
+                           State* s = static_cast<State*>(ctx);
+                           uint32_t n = static_cast<uint32_t>(
+                               std::min<size_t>(room, s->data->size() - s->at));
+                           std::copy(s->data->begin() + s->at,
+                                     s->data->begin() + s->at + n, b);
+                           s->at += n;
+                           *got = n;
+                           return 1;
+                         }};
+    SzddSink sink = {&out, [](void* ctx, const uint8_t* d, uint32_t n) {
+                       static_cast<Bytes*>(ctx)->insert(static_cast<Bytes*>(ctx)->end(), d, d + n);
+                       return 1;
+                     }};
+    EXPECT_EQ(EncodeSzdd(source, sink, c.announced, 0, nullptr),
+              SzddStatus::kLengthChanged);
+  }
+}
+
+TEST(SzddCodec, ReadAndWriteErrorsAreReported) {
+  SzddSource failing = {nullptr, [](void*, uint8_t*, uint32_t, uint32_t*) { return 0; }};
+  Bytes sinkBytes;
+  SzddSink sink = {&sinkBytes, [](void* ctx, const uint8_t* d, uint32_t n) {
+                     static_cast<Bytes*>(ctx)->insert(static_cast<Bytes*>(ctx)->end(), d, d + n);
+                     return 1;
+                   }};
+  EXPECT_EQ(EncodeSzdd(failing, sink, 10, 0, nullptr), SzddStatus::kReadError);
+  EXPECT_EQ(DecodeSzdd(failing, sink, nullptr), SzddStatus::kReadError);
+
+  Bytes packed;
+  ASSERT_EQ(EncodeBytes(RandomBytes(200000, 1), &packed), SzddStatus::kOk);
+  struct State {
+    const Bytes* data;
+    size_t at;
+  } state = {&packed, 0};
+  SzddSource source = {&state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
+                         State* s = static_cast<State*>(ctx);
+                         uint32_t n = static_cast<uint32_t>(
+                             std::min<size_t>(room, s->data->size() - s->at));
+                         std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
+                         s->at += n;
+                         *got = n;
+                         return 1;
+                       }};
+  SzddSink full = {nullptr, [](void*, const uint8_t*, uint32_t) { return 0; }};
+  EXPECT_EQ(DecodeSzdd(source, full, nullptr), SzddStatus::kWriteError);
+}
+
+// Hand-made data whose meaning the format fixes: matches into the untouched
+// ring of spaces, overlapping runs, a match at distance 4096.
+TEST(SzddCodec, DecoderFollowsTheRingRules) {
+  struct Case {
+    const char* name;
+    Bytes data;  // after the header
+    std::string expected;
+  } cases[] = {
+      // Ring position 0 has never been written: five spaces.
+      {"untouched ring", {0x00, 0x00, 0x02}, "     "},
+      // 'a', then a match at the write position minus one: a run.
+      {"overlapping run", {0x01, 'a', 0xF0, 0xF4}, "aaaaaaaa"},
+      // 'x' 'y', then from the position of 'x' for 6 bytes.
+      {"repeat of two", {0x03, 'x', 'y', 0xF0, 0xF3}, "xyxyxyxy"},
+      // The last control bits have no items: the data just ends.
+      {"short last group", {0xFF, 'o', 'k'}, "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = Header(static_cast<uint32_t>(c.expected.size()));
+    file.insert(file.end(), c.data.begin(), c.data.end());
+    Bytes out;
+    ASSERT_EQ(DecodeBytes(file, &out), SzddStatus::kOk);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.expected);
+  }
+}
+
+TEST(SzddCodec, DecoderRejectsDamagedFiles) {
+  Bytes original = InputNamed("text");
+  Bytes good;
+  ASSERT_EQ(EncodeBytes(original, &good), SzddStatus::kOk);
+  auto with = [&](size_t at, uint8_t value) {
+    Bytes b = good;
+    b[at] = value;
+    return b;
+  };
+  auto lengthSays = [&](uint32_t length) {
+    Bytes b = Header(length);
+    b.insert(b.end(), good.begin() + 14, good.end());
+    return b;
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    SzddStatus expected;
+  } cases[] = {
+      {"empty file", {}, SzddStatus::kNotSzdd},
+      {"header cut short", Bytes(good.begin(), good.begin() + 13), SzddStatus::kNotSzdd},
+      {"wrong signature", with(3, 'X'), SzddStatus::kNotSzdd},
+      {"wrong last signature byte", with(7, 0x34), SzddStatus::kNotSzdd},
+      {"wrong mode", with(8, 'B'), SzddStatus::kUnknownMode},
+      {"header only, length 10", Header(10), SzddStatus::kTooLittleData},
+      {"length one more", lengthSays(static_cast<uint32_t>(original.size() + 1)),
+       SzddStatus::kTooLittleData},
+      {"length one less", lengthSays(static_cast<uint32_t>(original.size() - 1)),
+       SzddStatus::kTooMuchData},
+      {"length zero", lengthSays(0), SzddStatus::kTooMuchData},
+      {"match cut after one byte", [] {
+         Bytes b = Header(3);
+         b.insert(b.end(), {0x00, 0x10});
+         return b;
+       }(), SzddStatus::kTruncatedMatch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out;
+    EXPECT_EQ(DecodeBytes(c.file, &out), c.expected);
+  }
+}
+
+// Every cut of a valid file is refused; random bytes behind a valid header
+// never crash the reader and never give more than the header announces.
+TEST(SzddCodec, DecoderSurvivesCutsAndGarbage) {
+  Bytes good;
+  ASSERT_EQ(EncodeBytes(InputNamed("real executable"), &good), SzddStatus::kOk);
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    Bytes out;
+    EXPECT_NE(DecodeBytes(Bytes(good.begin(), good.begin() + cut), &out), SzddStatus::kOk)
+        << "cut at " << cut;
+  }
+  std::mt19937 random(99);
+  for (int round = 0; round < 300; ++round) {
+    uint32_t length = random() % 5000;
+    Bytes file = Header(length);
+    Bytes junk = RandomBytes(random() % 3000, random());
+    file.insert(file.end(), junk.begin(), junk.end());
+    Bytes out;
+    SzddStatus status = DecodeBytes(file, &out);
+    EXPECT_LE(out.size(), length);
+    if (status == SzddStatus::kOk) {
+      EXPECT_EQ(out.size(), length);
+    }
+  }
+}
+
+}  // namespace

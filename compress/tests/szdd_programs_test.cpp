@@ -1,0 +1,186 @@
+// The programs compress and szexpand as the builder runs them: round trips,
+// an independent reader (Debian's msexpand, natively), and every failure
+// leaving no target behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compress/tests/szdd_test_support.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+#ifndef MSEXPAND_PROGRAM
+#define MSEXPAND_PROGRAM ""
+#endif
+
+namespace {
+
+class SzddPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info =
+        ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("szdd_programs_") + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs a program with its standard input from `input` (if any); returns
+  // the exit status and keeps what it wrote on stderr in errors_.
+  uint32_t Run(std::vector<std::string> args, const std::string& input = "",
+               const std::string& output = "") {
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    std::string errorFile = (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
+    uint32_t status = 0;
+    EXPECT_EQ(RunProgram(argv.data(), input.empty() ? nullptr : input.c_str(),
+                         output.empty() ? nullptr : output.c_str(),
+                         errorFile.c_str(), &status),
+              1);
+    Bytes e = ReadWholeFile(errorFile);
+    errors_.assign(e.begin(), e.end());
+    fs::remove(errorFile);
+    return status;
+  }
+
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir_))
+      names.insert(e.path().lexically_relative(dir_).string());
+    return names;
+  }
+
+  fs::path dir_;
+  std::string errors_;
+};
+
+TEST_F(SzddPrograms, CompressAndExpandRoundTrip) {
+  for (const NamedInput& input : TableInputs(false)) {
+    SCOPED_TRACE(input.name);
+    WriteWholeFile(Path("source.bin"), input.data);
+    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}), 0u) << errors_;
+    EXPECT_EQ(errors_, "");
+    Bytes packed = ReadWholeFile(Path("packed.bi_"));
+    Bytes expected;
+    ASSERT_EQ(EncodeBytes(input.data, &expected), SzddStatus::kOk);
+    expected[9] = 'n';  // last character of "source.bin"
+    EXPECT_TRUE(packed == expected);
+
+    ASSERT_EQ(Run({SZEXPAND_PROGRAM, Path("packed.bi_"), Path("back.bin")}), 0u) << errors_;
+    EXPECT_TRUE(ReadWholeFile(Path("back.bin")) == input.data);
+
+    // Debian's reader, from standard input to standard output; it makes a
+    // system call per byte, so the several-MB input is left to the others.
+    if (std::string(MSEXPAND_PROGRAM).empty() || input.data.size() > 1000000) continue;
+    ASSERT_EQ(Run({MSEXPAND_PROGRAM}, Path("packed.bi_"), Path("ms.bin")), 0u) << errors_;
+    EXPECT_TRUE(ReadWholeFile(Path("ms.bin")) == input.data);
+  }
+  if (std::string(MSEXPAND_PROGRAM).empty())
+    GTEST_SKIP() << "msexpand is checked in the native build; Wine uses the LZ API test";
+}
+
+TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
+  Bytes data = RandomBytes(10000, 4);
+  WriteWholeFile(Path("source"), data);
+  WriteWholeFile(Path("target"), Bytes(50, 'o'));
+  ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u) << errors_;
+  EXPECT_TRUE(ReadWholeFile(Path("source")) == data);
+  Bytes back;
+  ASSERT_EQ(DecodeBytes(ReadWholeFile(Path("target")), &back), SzddStatus::kOk);
+  EXPECT_TRUE(back == data);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"source", "target"}));
+}
+
+// Each failure: a non-zero exit, one line on stderr naming the file, and the
+// directory exactly as before (no target, no temporary file).
+TEST_F(SzddPrograms, FailuresLeaveNoTarget) {
+  Bytes good;
+  ASSERT_EQ(EncodeBytes(Bytes(3000, 'z'), &good), SzddStatus::kOk);
+  WriteWholeFile(Path("source"), Bytes(3000, 'z'));
+  WriteWholeFile(Path("good.sz"), good);
+  WriteWholeFile(Path("cut.sz"), Bytes(good.begin(), good.end() - 1));
+  WriteWholeFile(Path("plain.txt"), Bytes(3000, 'z'));
+  fs::create_directory(Path("subdir"));
+  struct Case {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    std::string named;  // the file the message must name
+  } cases[] = {
+      {"missing source", COMPRESS_PROGRAM, {Path("nosuch"), Path("out")}, "nosuch"},
+      {"target directory missing", COMPRESS_PROGRAM,
+       {Path("source"), Path("missing/out")}, "out"},
+      {"target below a plain file", COMPRESS_PROGRAM,
+       {Path("source"), Path("plain.txt/out")}, "out"},
+      {"source is a directory", COMPRESS_PROGRAM, {Path("subdir"), Path("out")}, "subdir"},
+      {"target is a directory", COMPRESS_PROGRAM, {Path("source"), Path("subdir")}, "subdir"},
+      {"source and target the same", COMPRESS_PROGRAM,
+       {Path("source"), Path("source")}, "source"},
+      {"expand: cut file", SZEXPAND_PROGRAM, {Path("cut.sz"), Path("out")}, "cut.sz"},
+      {"expand: not compressed", SZEXPAND_PROGRAM, {Path("plain.txt"), Path("out")},
+       "plain.txt"},
+      {"expand: missing source", SZEXPAND_PROGRAM, {Path("nosuch"), Path("out")}, "nosuch"},
+      {"expand: onto its own source", SZEXPAND_PROGRAM,
+       {Path("good.sz"), Path("good.sz")}, "good.sz"},
+  };
+  std::set<std::string> before = Listing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {c.program};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_NE(Run(args), 0u);
+    EXPECT_NE(errors_.find(c.named), std::string::npos) << errors_;
+    EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+    EXPECT_EQ(Listing(), before);
+  }
+  EXPECT_TRUE(ReadWholeFile(Path("source")) == Bytes(3000, 'z'));
+  EXPECT_TRUE(ReadWholeFile(Path("good.sz")) == good);
+}
+
+TEST_F(SzddPrograms, WrongArgumentCountGivesUsage) {
+  for (const char* program : {COMPRESS_PROGRAM, SZEXPAND_PROGRAM}) {
+    EXPECT_EQ(Run({program, Path("only-one")}), 2u);
+    EXPECT_NE(errors_.find("usage:"), std::string::npos) << errors_;
+  }
+}
+
+TEST_F(SzddPrograms, RefusesASourceOf4GiB) {
+  std::error_code ec;
+  WriteWholeFile(Path("huge"), {});
+  fs::resize_file(Path("huge"), uint64_t{1} << 32, ec);
+  if (ec) GTEST_SKIP() << "no room for a sparse 4 GiB file: " << ec.message();
+  EXPECT_NE(Run({COMPRESS_PROGRAM, Path("huge"), Path("out")}), 0u);
+  EXPECT_NE(errors_.find("4 GiB"), std::string::npos) << errors_;
+  EXPECT_FALSE(fs::exists(Path("out")));
+  fs::remove(Path("huge"));
+}
+
+TEST_F(SzddPrograms, ReadOnlyTargetDirectory) {
+  WriteWholeFile(Path("source"), Bytes(100, 'r'));
+  fs::create_directory(Path("locked"));
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  // A superuser, or Windows, writes into such a directory anyway.
+  WriteWholeFile(Path("locked/probe"), {1});
+  if (fs::exists(Path("locked/probe")))
+    GTEST_SKIP() << "a read-only directory is writable for this user";
+  EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("locked/out")}), 0u);
+  EXPECT_NE(errors_.find("out"), std::string::npos) << errors_;
+  EXPECT_TRUE(fs::is_empty(Path("locked")));
+}
+
+}  // namespace
