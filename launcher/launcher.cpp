@@ -9,10 +9,9 @@
 #include "support/directory_path.h"
 
 const char kSplashClassName[] = "VelkorInstallerSetup";
+const int kIconResource = 102;
 
 namespace {
-
-constexpr int kIconResource = 102;
 
 const char kErrorCaption[] = "Setup Error";
 
@@ -25,16 +24,7 @@ void ActivateRunningLauncher(HWND running) {
 }
 
 HWND CreateSplashWindow(HINSTANCE instance) {
-  WNDCLASSA splashClass = {};
-  splashClass.style = CS_HREDRAW | CS_VREDRAW;
-  splashClass.lpfnWndProc = SplashWindowProc;
-  splashClass.hInstance = instance;
-  splashClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
-  splashClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  // The window procedure paints every pixel; nothing erases first.
-  splashClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  splashClass.lpszClassName = kSplashClassName;
-  RegisterClassA(&splashClass);
+  RegisterSplashClass(instance);
   // Without a window the launcher goes on; its message boxes have no owner.
   return CreateWindowExA(0, kSplashClassName, "Setup", WS_POPUP, 0, 0, 400, 100,
                          nullptr, nullptr, instance, nullptr);
@@ -50,6 +40,20 @@ int StagingDirectoryReady() {
 }
 
 }  // namespace
+
+int RegisterSplashClass(HINSTANCE instance) {
+  WNDCLASSA splashClass = {};
+  splashClass.style = CS_HREDRAW | CS_VREDRAW;
+  splashClass.lpfnWndProc = SplashWindowProc;
+  splashClass.hInstance = instance;
+  // The program's own icon, so that the splash's taskbar button shows it.
+  splashClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+  splashClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  // The window procedure paints every pixel; nothing erases first.
+  splashClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  splashClass.lpszClassName = kSplashClassName;
+  return RegisterClassA(&splashClass) != 0;
+}
 
 int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size) {
   DWORD length = GetModuleFileNameA(instance, buffer, static_cast<DWORD>(size));

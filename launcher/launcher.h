@@ -9,10 +9,17 @@
 
 // Found by FindWindowA: a window of this class means a launcher is running.
 extern const char kSplashClassName[];
+// The icon group of the program file, which the class shows too.
+extern const int kIconResource;
 
 // The windowed entry point; only the instance is used. Always 0.
 int LauncherMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
                  int showCommand);
+
+// Registers the splash window's class: redrawn whole on resizing, the
+// hollow brush (the window procedure paints every pixel), the arrow cursor
+// and the program's icon. The launcher goes on if this fails.
+int RegisterSplashClass(HINSTANCE instance);
 
 // The directory of the running program, without a trailing backslash ("A:"
 // for a program in a drive's root). 1 when the program's path fitted in size

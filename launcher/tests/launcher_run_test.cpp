@@ -280,6 +280,53 @@ std::string WaitForEngineRecord(DWORD waitMs) {
   return "";
 }
 
+BOOL CALLBACK CountResource(HMODULE, LPCSTR, LPSTR, LONG_PTR count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// The program's icon, group 102: one 32 by 32 image in 2 colours and one in
+// 16, and no other icon group.
+TEST(LauncherIconTest, ProgramHoldsIconGroup102WithTwoImages) {
+  HMODULE program = LoadLibraryExA((BinDirectory() + "\\launcher.exe").c_str(),
+                                   nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  int groups = 0;
+  EnumResourceNamesA(program, RT_GROUP_ICON, CountResource,
+                     reinterpret_cast<LONG_PTR>(&groups));
+  EXPECT_EQ(groups, 1);
+
+  HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(102), RT_GROUP_ICON);
+  ASSERT_NE(found, nullptr);
+  const BYTE* group =
+      static_cast<const BYTE*>(LockResource(LoadResource(program, found)));
+  ASSERT_NE(group, nullptr);
+  // The group header (reserved, type 1, count) and 14-byte entries: width,
+  // height, colours, reserved, planes, bit count, bytes, resource id.
+  ASSERT_EQ(group[2] | group[3] << 8, 1);
+  ASSERT_EQ(group[4] | group[5] << 8, 2);
+  int colours[2], bits[2];
+  for (int i = 0; i < 2; ++i) {
+    const BYTE* entry = group + 6 + 14 * i;
+    EXPECT_EQ(entry[0], 32);
+    EXPECT_EQ(entry[1], 32);
+    colours[i] = entry[2];
+    WORD id = static_cast<WORD>(entry[12] | entry[13] << 8);
+    HRSRC image = FindResourceA(program, MAKEINTRESOURCEA(id), RT_ICON);
+    ASSERT_NE(image, nullptr);
+    const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(
+        LockResource(LoadResource(program, image)));
+    EXPECT_EQ(header->biWidth, 32);
+    EXPECT_EQ(header->biHeight, 64);  // the colours and the mask
+    bits[i] = header->biBitCount;
+  }
+  EXPECT_EQ(colours[0], 2);
+  EXPECT_EQ(bits[0], 1);
+  EXPECT_EQ(colours[1], 16);
+  EXPECT_EQ(bits[1], 4);
+  FreeLibrary(program);
+}
+
 class LauncherRunTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,10 +1,14 @@
-// CopyFileBytes and ModuleDirectory, called in the test's own process.
+// The launcher's start-up parts, called in the test's own process: the class
+// registration (with the program's icon resource linked into this test),
+// ModuleDirectory and CopyFileBytes.
+#include "launcher/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "launcher/launcher.h"
+#include "launcher/splash_window.h"
 
 namespace {
 
@@ -129,4 +133,25 @@ TEST(ModuleDirectoryTest, GivesTheProgramsDirectoryOrNothing) {
   char small[12] = "untouched";
   EXPECT_EQ(ModuleDirectory(GetModuleHandleA(nullptr), small, sizeof small), 0);
   EXPECT_STREQ(small, "");
+}
+
+// Registered, not used: no window of the class is made, so a launcher that
+// runs beside this test is not misled.
+TEST(RegisterSplashClassTest, ClassHasTheIconArrowAndHollowBrush) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  ASSERT_EQ(RegisterSplashClass(instance), 1);
+  WNDCLASSA registered = {};
+  ASSERT_TRUE(GetClassInfoA(instance, kSplashClassName, &registered));
+  EXPECT_STREQ(kSplashClassName, "VelkorInstallerSetup");
+  EXPECT_EQ(registered.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+  EXPECT_EQ(registered.lpfnWndProc, SplashWindowProc);
+  EXPECT_EQ(registered.cbClsExtra, 0);
+  EXPECT_EQ(registered.cbWndExtra, 0);
+  EXPECT_NE(registered.hIcon, nullptr);
+  EXPECT_EQ(registered.hIcon,
+            LoadIconA(instance, MAKEINTRESOURCEA(kIconResource)));
+  EXPECT_EQ(registered.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(registered.hbrBackground, GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(registered.lpszMenuName, nullptr);
+  UnregisterClassA(kSplashClassName, instance);
 }
