@@ -274,7 +274,9 @@ SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
 
   for (uint32_t k = 0; k <= kMaxMatch; ++k) e->cost[k] = kNoCost;
   e->cost[0] = 0;
-  for (uint64_t at = 0;; ++at) {
+  // The virtual positions before kWindow - kMaxMatch all hold the same 18
+  // spaces as that one, which replaces them in the tree: start there.
+  for (uint64_t at = kWindow - kMaxMatch;; ++at) {
     while (!e->sourceDone && e->bufferEnd - at < kMaxMatch) Refill(e);
     if (at >= e->bufferEnd) break;
     uint64_t ahead = e->bufferEnd - at;

@@ -83,15 +83,23 @@ TEST_F(SzddPrograms, CompressAndExpandRoundTrip) {
 
     ASSERT_EQ(Run({SZEXPAND_PROGRAM, Path("packed.bi_"), Path("back.bin")}), 0u) << errors_;
     EXPECT_TRUE(ReadWholeFile(Path("back.bin")) == input.data);
+  }
+}
 
-    // Debian's reader, from standard input to standard output; it makes a
-    // system call per byte, so the several-MB input is left to the others.
-    if (std::string(MSEXPAND_PROGRAM).empty() || input.data.size() > 1000000) continue;
+TEST_F(SzddPrograms, MsexpandReadsWhatCompressWrites) {
+  if (std::string(MSEXPAND_PROGRAM).empty())
+    GTEST_SKIP() << "msexpand is checked natively; under Wine the LZ API test reads";
+  for (const NamedInput& input : TableInputs(false)) {
+    // msexpand makes a system call per byte: the several-MB input is left
+    // to the other readers.
+    if (input.data.size() > 1000000) continue;
+    SCOPED_TRACE(input.name);
+    WriteWholeFile(Path("source.bin"), input.data);
+    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}), 0u) << errors_;
+    // Debian's reader, from standard input to standard output.
     ASSERT_EQ(Run({MSEXPAND_PROGRAM}, Path("packed.bi_"), Path("ms.bin")), 0u) << errors_;
     EXPECT_TRUE(ReadWholeFile(Path("ms.bin")) == input.data);
   }
-  if (std::string(MSEXPAND_PROGRAM).empty())
-    GTEST_SKIP() << "msexpand is checked in the native build; Wine uses the LZ API test";
 }
 
 TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
