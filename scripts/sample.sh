@@ -28,7 +28,7 @@ build/native/bin/sample_assets "$sample"
 cp build/native/bin/diskloom build/native/bin/compress "$sample/"
 # The real launcher and a stand-in engine from the Windows build.
 [ -f build/win32/bin/launcher.exe ] && cp build/win32/bin/launcher.exe "$sample/setup/launcher.exe"
-[ -f build/win32/bin/engine_stand_in.exe ] && cp build/win32/bin/engine_stand_in.exe "$sample/setup/_install.ovr"
+[ -f build/win32/bin/_install.ovr ] && cp build/win32/bin/_install.ovr "$sample/setup/_install.ovr"
 
 echo "== running diskloom SIZE=1200 in $sample"
 status=0
