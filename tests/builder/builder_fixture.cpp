@@ -156,6 +156,10 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
   for (const std::string& argument : arguments)
     argv.push_back(argument.c_str());
   argv.push_back(nullptr);
+  // Whatever the build does, the product it reads stays as it was.
+  const std::vector<std::string> sources{"setup", "system", "ntsys32", "root",
+                                         "BACK"};
+  auto before = Snapshot(sources);
   BuildRun run;
   EXPECT_EQ(RunProgram(argv.data(), inputPath.c_str(), outputPath.c_str(),
                        errorPath.c_str(), &run.status),
@@ -169,6 +173,7 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
     run.output += output[i];
   }
   EXPECT_EQ(ReadWhole(errorPath), "") << "diskloom wrote to standard error";
+  EXPECT_EQ(Snapshot(sources), before) << "the build changed its sources";
   return run;
 }
 

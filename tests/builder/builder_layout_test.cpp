@@ -362,6 +362,52 @@ TEST_F(LayoutTest, ALeftOverStagingFileIsRemoved) {
   EXPECT_EQ(run.status, 0u);
 }
 
+// A directory reached through a link is walked like any other, and the walk
+// comes back to the directory that holds the link.
+TEST_F(LayoutTest, ALinkedDirectoryOfTheTreeIsWalkedAndLeft) {
+  if (!IsPosixHost()) GTEST_SKIP() << "symbolic links are made on POSIX hosts";
+  WriteInstallLibrary();
+  WriteFileOfSize("elsewhere/E.TXT", 10);
+  MakeDirectory("root");
+  std::filesystem::create_directory_symlink(Path("elsewhere"),
+                                            Path("root/linked"));
+  WriteFileOfSize("root/Z.TXT", 10);
+  BuildRun run = Run({});
+  // root\linked is made at once with root; 512 for each file.
+  EXPECT_EQ(run.output, Banner() + DiskSize(1400) + InstallLibraryCopies() +
+                            CompressLine("E.TXT") + CompressLine("Z.TXT") +
+                            Summary({1300 + 2 * 512 + 512}) + Prompt());
+  EXPECT_EQ(Manifest(),
+            "  1,       E.TXT,1992,01,30,      10,root\\linked,\r\n"
+            "  1,       Z.TXT,1992,01,30,      10,root,\r\n");
+  EXPECT_EQ(ReadFile("elsewhere/E.TXT"), ReadFile("DISK1/root/linked/E.TXT"));
+}
+
+// Paths with a blank reach the copy and the compressor as one argument.
+TEST_F(LayoutTest, ABaseDirectoryWithABlankReachesTheCommandsWhole) {
+  MakeDirectory("my kit");
+  base_ = Path("my kit");
+  SetUpPrograms();
+  WriteFileOfSize("setup/A.DLL", 100);
+  WriteFileOfSize("root/B.DAT", 10);
+  WriteFileOfSize("BACK/BACK1.PCX", 10);
+  auto quoted = [](const std::string& path) { return "\"" + path + "\""; };
+  BuildRun run = Run({});
+  EXPECT_EQ(run.output,
+            Banner() + DiskSize(1400) + "\nCommand:compress " +
+                quoted(Path("BACK/BACK1.PCX")) + " " +
+                quoted(Path("DISK1/BACK/BACK1.PCX")) + CopyHeading() +
+                kCopyCommandWord + " " + quoted(Path("setup/A.DLL")) + " " +
+                quoted(Path("disk1")) + "\nCommand:compress B.DAT " +
+                quoted(Staging()) + Summary({512 + 100 + 1024}) + Prompt());
+  EXPECT_EQ(CompressorLog(),
+            (std::vector<std::string>{
+                Path("BACK/BACK1.PCX") + "\t" + Path("DISK1/BACK/BACK1.PCX"),
+                "B.DAT\t" + Staging()}));
+  EXPECT_EQ(ReadFile("DISK1/A.DLL"), ReadFile("setup/A.DLL"));
+  EXPECT_EQ(ReadFile("DISK1/root/B.DAT"), ReadFile("root/B.DAT"));
+}
+
 // The key read at the prompt is the exit status; without one, the status
 // tells whether the build succeeded.
 struct StatusCase {

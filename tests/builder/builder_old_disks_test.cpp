@@ -70,6 +70,17 @@ TEST_F(OldDisksTest, AFailedRemovalReturnsToTheBaseDirectory) {
   EXPECT_EQ(run.status, 0u);
 }
 
+TEST_F(OldDisksTest, ADisk1ThatStaysStopsTheBuild) {
+  WriteFile("DISK1/RO.TXT", "read-only");
+  MakeReadOnly("DISK1/RO.TXT");
+  BuildRun run = Run({});
+  EXPECT_EQ(run.output, Banner() + DiskSize(1400) +
+                            Error("Undelete RO.TXT file.") +
+                            Error("Can't make DISK1 directory") + Prompt());
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_TRUE(CompressorLog().empty());
+}
+
 TEST_F(OldDisksTest, ADotFileKeepsItsDiskDirectory) {
   WriteFile("DISK2/.keep", "kept");
   WriteFile("DISK2/B.TXT", "b");
