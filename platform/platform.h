@@ -18,6 +18,12 @@
 
 #include <cstdint>
 
+// windows.h makes ReplaceFile a macro for ReplaceFileA; this header's
+// ReplaceFile is another call. Include windows.h first where both are used.
+#ifdef ReplaceFile
+#undef ReplaceFile
+#endif
+
 // Paths are held in buffers of this many bytes (at most 259 characters).
 constexpr uint32_t kPathRoom = 260;
 

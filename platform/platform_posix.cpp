@@ -422,20 +422,24 @@ SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
   if (last.empty()) return kNoSearch;
   DirectorySearch* search = new (std::nothrow) DirectorySearch;
   if (!search) return kNoSearch;
-  search->directory = Resolve(givenDirectory.c_str());
-  struct stat info;
-  if (!HasWildcards(last) &&
-      lstat((search->directory + last).c_str(), &info) == 0) {
-    search->names.push_back(last);
-  } else if (DIR* dir = opendir(
-                 search->directory.empty() ? "." : search->directory.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (MatchesPattern(last, entry->d_name)) {
-        search->names.push_back(entry->d_name);
+  if (HasWildcards(last)) {
+    search->directory = Resolve(givenDirectory.c_str());
+    if (DIR* dir = opendir(
+            search->directory.empty() ? "." : search->directory.c_str())) {
+      while (dirent* entry = readdir(dir)) {
+        if (MatchesPattern(last, entry->d_name)) {
+          search->names.push_back(entry->d_name);
+        }
       }
+      closedir(dir);
     }
-    closedir(dir);
     std::sort(search->names.begin(), search->names.end(), ComesFirstInSearch);
+  } else {
+    // One name: the entry that every other call would take for it.
+    std::string spelled = Resolve((givenDirectory + last).c_str());
+    std::string name;
+    SplitLast(spelled, &search->directory, &name);
+    search->names.push_back(name);
   }
   FoundEntry first;
   if (!ReportNext(search, &first)) {
@@ -634,17 +638,23 @@ int RunProgram(const char* const* argv, const char* inputPath,
   if (files.error >= 0)
     posix_spawn_file_actions_adddup2(&actions, files.error, 2);
 
-  char* const* arguments = const_cast<char* const*>(argv);
-  pid_t child;
-  int failed;
+  // A bare name is looked for on the search path by FindProgramOnSearchPath,
+  // not by posix_spawnp, which would also try the working directory for an
+  // empty entry of PATH.
+  std::string program;
   if (std::strpbrk(argv[0], "/\\")) {
-    std::string program = Resolve(argv[0]);
-    failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments,
-                         environ);
+    program = Resolve(argv[0]);
   } else {
-    failed =
-        posix_spawnp(&child, argv[0], &actions, nullptr, arguments, environ);
+    char found[4096];
+    if (!FindProgramOnSearchPath(argv[0], found, sizeof found)) {
+      posix_spawn_file_actions_destroy(&actions);
+      return 0;
+    }
+    program = found;
   }
+  pid_t child;
+  int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
+                           const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return 0;
 

@@ -2,6 +2,7 @@
 // call that the header names beside it.
 #include <windows.h>
 // windows.h first: the C runtime headers below rely on its types.
+#undef ReplaceFile  // our own call of that name, not ReplaceFileA
 #include <conio.h>
 #include <direct.h>
 #include <io.h>

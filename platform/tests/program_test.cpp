@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/tests/test_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+const char kListSeparator = ';';
+#else
+const char kListSeparator = ':';
+#endif
+
+std::string OwnDirectory() {
+  char own[kPathRoom];
+  EXPECT_EQ(OwnProgramPath(own, sizeof own), 1);
+  std::string path(own);
+  return path.substr(0, path.find_last_of("\\/"));
+}
+
+std::string ProbePath() {
+  return OwnDirectory() + kPathSeparator + "platform_probe" + kProgramSuffix;
+}
+
+std::vector<std::string> Names(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SetSearchPath(const std::string& value) {
+#ifdef _WIN32
+  _putenv_s("PATH", value.empty() ? ";" : value.c_str());
+#else
+  setenv("PATH", value.c_str(), 1);
+#endif
+}
+
+// Puts PATH back as it was when the test ends.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    savedPath = path ? path : "";
+  }
+  void TearDown() override { SetSearchPath(savedPath); }
+  int Run(std::vector<std::string> arguments, const char* input = nullptr,
+          const char* output = nullptr, const char* error = nullptr,
+          uint32_t* status = nullptr) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+      argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    uint32_t ignored;
+    return RunProgram(argv.data(), input, output, error,
+                      status ? status : &ignored);
+  }
+  std::string savedPath;
+  TestDirectory dir;
+};
+
+TEST_F(ProgramTest, ArgumentsReachTheProgramUnchangedAndNothingElseRuns) {
+  const std::vector<std::string> arguments = {
+      "plain",
+      "two words",
+      "",
+      " ",
+      "tab\there",
+      "say \"hi\"",
+      "\"",
+      "\"\"",
+      "\\",
+      "trailing\\",
+      "trailing two\\\\",
+      "back\\\"slash quote",
+      "a\\\\b\\c",
+      "semi;colon",
+      "& echo x > pwned",
+      "| echo y > pwned",
+      "x && echo z > pwned",
+      "$(touch pwned)",
+      "`touch pwned`",
+      "%PATH%",
+      "^caret^ ^& echo w > pwned",
+      "* ?.txt",
+      "*",
+      "'single quoted'",
+      "line\nbreak",
+      "caf\xE9 \xC3\xA9 \xFF",
+  };
+  ASSERT_EQ(ChangeWorkingDirectory(dir.Path().c_str()), 1);
+  std::vector<std::string> argv = {ProbePath(), "echo", "received.bin"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  uint32_t status = 99;
+  ASSERT_EQ(Run(argv, nullptr, nullptr, nullptr, &status), 1);
+  EXPECT_EQ(status, 0u);
+
+  std::string expected;
+  for (const std::string& argument : arguments) {
+    expected += argument;
+    expected += '\0';
+  }
+  std::string received = dir.Read("received.bin");
+  EXPECT_TRUE(received == expected) << "received: " << received;
+  // No shell came in between to make a file of its own.
+  EXPECT_EQ(Names(dir.Root()), (std::vector<std::string>{"received.bin"}));
+}
+
+TEST_F(ProgramTest, StandardStreamsGoToTheNamedFiles) {
+  uint32_t status = 99;
+  dir.Write("both.txt", "an earlier and much longer content");
+  // Output and error in one file, also when spelled in two cases.
+  ASSERT_EQ(Run({ProbePath(), "streams"}, nullptr, dir.Path("both.txt").c_str(),
+                dir.Path("BOTH.TXT").c_str(), &status),
+            1);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(dir.Read("both.txt"), "out1err1out2");
+
+  ASSERT_EQ(Run({ProbePath(), "streams"}, nullptr, dir.Path("out.txt").c_str(),
+                dir.Path("err.txt").c_str()),
+            1);
+  EXPECT_EQ(dir.Read("out.txt"), "out1out2");
+  EXPECT_EQ(dir.Read("err.txt"), "err1");
+
+  // The beep never writes into either stream.
+  ASSERT_EQ(Run({ProbePath(), "beep"}, nullptr, dir.Path("out.txt").c_str(),
+                dir.Path("err.txt").c_str()),
+            1);
+  EXPECT_EQ(dir.Read("out.txt"), "");
+  EXPECT_EQ(dir.Read("err.txt"), "");
+
+  ASSERT_EQ(Run({ProbePath(), "keys"}, dir.Path("missing").c_str(),
+                dir.Path("keys.txt").c_str()),
+            0);
+  EXPECT_FALSE(dir.Exists("keys.txt") && !dir.Read("keys.txt").empty());
+}
+
+TEST_F(ProgramTest, ReadOneKeyTakesOneByteOfInputAndStopsAtItsEnd) {
+  struct Case {
+    std::string input;
+    std::string keys;
+  } cases[] = {
+      {"xy", "120 121"},
+      {"\n", "10 -1"},
+      {"", "-1 -1"},
+      {"\xFF", "255 -1"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("input.bin", c.input);
+    ASSERT_EQ(Run({ProbePath(), "keys"}, dir.Path("input.bin").c_str(),
+                  dir.Path("keys.txt").c_str()),
+              1);
+    EXPECT_EQ(dir.Read("keys.txt"), c.keys) << c.input;
+  }
+}
+
+TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
+  uint32_t status = 99;
+  ASSERT_EQ(Run({ProbePath(), "exit", "7"}, nullptr, nullptr, nullptr, &status),
+            1);
+  EXPECT_EQ(status, 7u);
+  ASSERT_EQ(Run({ProbePath(), "exit", "0"}, nullptr, nullptr, nullptr, &status),
+            1);
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(Run({dir.Path("no-such-program")}), 0);
+  EXPECT_EQ(Run({"no-such-program-anywhere"}), 0);
+}
+
+TEST_F(ProgramTest, BareNamesAreFoundOnTheSearchPathAlone) {
+  std::string probeDirectory = OwnDirectory();
+  char found[kPathRoom];
+  SetSearchPath(dir.Path() + kListSeparator + probeDirectory);
+  ASSERT_EQ(FindProgramOnSearchPath("platform_probe", found, sizeof found), 1);
+  EXPECT_TRUE(fs::equivalent(found, ProbePath())) << found;
+  uint32_t length = static_cast<uint32_t>(std::strlen(found));
+  EXPECT_EQ(FindProgramOnSearchPath("platform_probe", found, length), 0);
+  uint32_t status = 0;
+  ASSERT_EQ(
+      Run({"platform_probe", "exit", "3"}, nullptr, nullptr, nullptr, &status),
+      1);
+  EXPECT_EQ(status, 3u);
+
+  // Neither the working directory nor the program's own directory counts,
+  // not even through an empty or relative entry.
+  ASSERT_EQ(ChangeWorkingDirectory(probeDirectory.c_str()), 1);
+  for (std::string searchPath : {dir.Path(), std::string("."), std::string(""),
+                                 std::string(1, kListSeparator) + dir.Path()}) {
+    SetSearchPath(searchPath);
+    EXPECT_EQ(FindProgramOnSearchPath("platform_probe", found, sizeof found), 0)
+        << searchPath;
+    EXPECT_EQ(Run({"platform_probe", "exit", "3"}), 0) << searchPath;
+  }
+  EXPECT_EQ(FindProgramOnSearchPath(ProbePath().c_str(), found, sizeof found),
+            0);
+}
+
+TEST_F(ProgramTest, OwnProgramPathNamesThisProgram) {
+  char own[kPathRoom];
+  ASSERT_EQ(OwnProgramPath(own, sizeof own), 1);
+  EXPECT_TRUE(fs::is_regular_file(own)) << own;
+  EXPECT_EQ(fs::path(own).stem().string(), "platform_test");
+  EXPECT_EQ(OwnProgramPath(own, static_cast<uint32_t>(std::strlen(own))), 0);
+  EXPECT_EQ(StartFramework(), 1);
+}
+
+}  // namespace
