@@ -45,8 +45,7 @@ std::string ErrnoText(int error, const char* fallback) {
 }
 
 // A new, empty file beside target whose name no other file has.
-FILE* CreateTemporaryBeside(const char* target, std::string* name,
-                            int* error) {
+FILE* CreateTemporaryBeside(const char* target, std::string* name, int* error) {
   fs::path t(target);
   fs::path directory = t.parent_path();
   std::string stem = "." + t.filename().string() + ".";
@@ -81,8 +80,8 @@ uint8_t LastNameChar(const char* path) {
 
 }  // namespace
 
-int RunFileJob(const char* program, int argc, char** argv,
-               uint64_t sizeLimit, FileConversion convert) {
+int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
+               FileConversion convert) {
   if (argc != 3) {
     fprintf(stderr, "usage: %s SOURCE TARGET\n", program);
     return 2;

@@ -10,7 +10,7 @@
 #include "compress/szdd_format.h"
 
 struct FileJob {
-  const char* program;     // "compress"
+  const char* program;  // "compress"
   const char* sourcePath;
   const char* targetPath;
   uint64_t sourceSize;
@@ -26,5 +26,5 @@ typedef SzddStatus (*FileConversion)(const FileJob& job,
 // (0 success, 1 failure, 2 usage). Every failure prints one line on stderr
 // naming the file and the cause. sizeLimit: sources of this size or more are
 // refused (0: no limit).
-int RunFileJob(const char* program, int argc, char** argv,
-               uint64_t sizeLimit, FileConversion convert);
+int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
+               FileConversion convert);

@@ -109,8 +109,8 @@ SzddStatus DecodeSzdd(const SzddSource& source, const SzddSink& sink,
         status = SzddStatus::kTruncatedMatch;
         break;
       }
-      uint32_t position = static_cast<uint32_t>(b0) |
-                          (static_cast<uint32_t>(b1) & 0xF0) << 4;
+      uint32_t position =
+          static_cast<uint32_t>(b0) | (static_cast<uint32_t>(b1) & 0xF0) << 4;
       uint32_t count = (static_cast<uint32_t>(b1) & 0x0F) + kSzddMinMatch;
       // Byte by byte: a match that overlaps its own output repeats it.
       for (uint32_t j = 0; j < count && status == SzddStatus::kOk; ++j)

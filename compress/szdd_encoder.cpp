@@ -35,8 +35,9 @@ constexpr uint64_t kNoNode = ~static_cast<uint64_t>(0);
 constexpr uint32_t kCheckEvery = 4096;
 constexpr uint32_t kPendingMost = 1 << 17;
 constexpr uint32_t kReadChunk = 1 << 15;
-constexpr uint32_t kBufferSize = kWindow + kPendingMost + kMaxMatch + kReadChunk;
-constexpr uint32_t kNoCost = ~static_cast<uint32_t>(0);
+constexpr uint32_t kBufferSize =
+    kWindow + kPendingMost + kMaxMatch + kReadChunk;
+constexpr uint32_t kQueueSize = 32;  // power of two, more than kMaxMatch
 constexpr uint32_t kOutputSize = 1 << 16;
 
 struct Encoder {
@@ -51,15 +52,21 @@ struct Encoder {
   // a newer node is always above older ones, so an out-of-window node ends a
   // descent with all of its subtree.
   uint64_t head[1 << kHashBits];
-  uint64_t smaller[kSlots];
-  uint64_t larger[kSlots];
+  uint64_t child[kSlots][2];  // [0]: smaller strings, [1]: larger
 
   // Per undecided position, index relative to `base` (real positions).
   uint64_t base = 0;
-  uint32_t cost[kPendingMost + kMaxMatch + 1];  // bits from base
-  uint8_t pred[kPendingMost + kMaxMatch + 1];   // length of the edge into it
-  uint8_t step[kPendingMost + kMaxMatch + 1];   // chosen edge out of it
-  uint16_t distance[kPendingMost + kMaxMatch + 1];
+  uint32_t cost[kPendingMost + 1];  // bits from base
+  uint8_t pred[kPendingMost + 1];   // length of the edge into it
+  uint8_t step[kPendingMost + 1];   // chosen edge out of it
+  uint8_t longest[kPendingMost + 1];
+  uint16_t distance[kPendingMost + 1];
+  // Positions a match can still start from, for the position being costed:
+  // oldest first, costs strictly rising (a later position that is no dearer
+  // reaches at least as far, so it replaces earlier ones).
+  uint32_t queue[kQueueSize];
+  uint32_t queueFirst = 0;
+  uint32_t queueEnd = 0;
 
   // Output: the group being filled and the bytes waiting for the sink.
   uint8_t group[1 + 2 * 8];
@@ -110,42 +117,42 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
                         uint32_t* bestDistance) {
   const uint8_t* s = e->buffer + (at - e->bufferStart);
   uint64_t* headSlot = &e->head[HashOf(s)];
+  // The next position's tree root is needed soon: start loading it now.
+  __builtin_prefetch(&e->head[HashOf(s + 1)]);
   uint64_t node = *headSlot;
   *headSlot = at;
-  uint64_t* smallerSlot = &e->smaller[at % kSlots];
-  uint64_t* largerSlot = &e->larger[at % kSlots];
-  uint32_t smallerLength = 0;
-  uint32_t largerLength = 0;
+  // slot[0] is where the next node smaller than the new string goes, slot[1]
+  // the next larger one; indexing by side keeps the descent free of branches
+  // that the processor cannot predict.
+  uint64_t* slot[2] = {&e->child[at % kSlots][0], &e->child[at % kSlots][1]};
+  uint32_t known[2] = {0, 0};
   uint32_t best = 0;
   for (;;) {
     if (node == kNoNode || at - node > kWindow) {
-      *smallerSlot = kNoNode;
-      *largerSlot = kNoNode;
+      *slot[0] = kNoNode;
+      *slot[1] = kNoNode;
       break;
     }
     const uint8_t* c = e->buffer + (node - e->bufferStart);
-    uint32_t n = MatchLength(c, s, smallerLength < largerLength ? smallerLength : largerLength, limit);
+    uint32_t n =
+        MatchLength(c, s, known[0] < known[1] ? known[0] : known[1], limit);
     if (n > best) {
       best = n;
       *bestDistance = static_cast<uint32_t>(at - node);
     }
     if (n == limit) {
       // Same string as far as it can matter: the new node takes its place.
-      *smallerSlot = e->smaller[node % kSlots];
-      *largerSlot = e->larger[node % kSlots];
+      *slot[0] = e->child[node % kSlots][0];
+      *slot[1] = e->child[node % kSlots][1];
       break;
     }
-    if (c[n] < s[n]) {
-      *smallerSlot = node;
-      smallerSlot = &e->larger[node % kSlots];
-      node = *smallerSlot;
-      smallerLength = n;
-    } else {
-      *largerSlot = node;
-      largerSlot = &e->smaller[node % kSlots];
-      node = *largerSlot;
-      largerLength = n;
-    }
+    // A smaller node joins the new node's smaller subtree, where what is
+    // left to place lies among its larger descendants; and the other way.
+    int side = c[n] > s[n];
+    *slot[side] = node;
+    slot[side] = &e->child[node % kSlots][side ^ 1];
+    known[side] = n;
+    node = *slot[side];
   }
   return best;
 }
@@ -180,8 +187,8 @@ void EmitItem(Encoder* e, uint64_t at, uint32_t count) {
     e->group[0] |= static_cast<uint8_t>(1 << e->groupItems);
     e->group[e->groupUsed++] = e->buffer[(at + kWindow) - e->bufferStart];
   } else {
-    uint32_t ring = static_cast<uint32_t>((kSzddRingStart + at - e->distance[i]) %
-                                          kSzddRingSize);
+    uint32_t ring = static_cast<uint32_t>(
+        (kSzddRingStart + at - e->distance[i]) % kSzddRingSize);
     e->group[e->groupUsed++] = static_cast<uint8_t>(ring & 0xFF);
     e->group[e->groupUsed++] =
         static_cast<uint8_t>((ring >> 4 & 0xF0) | (count - kSzddMinMatch));
@@ -192,20 +199,60 @@ void EmitItem(Encoder* e, uint64_t at, uint32_t count) {
 // Writes the parse from base to the undecided position `to` (relative), then
 // makes `to` the new base. `last` is the highest relative index in use.
 void Commit(Encoder* e, uint32_t to, uint32_t last) {
-  for (uint32_t q = to; q > 0; q -= e->pred[q]) e->step[q - e->pred[q]] = e->pred[q];
-  for (uint32_t q = 0; q < to; q += e->step[q]) EmitItem(e, e->base + q, e->step[q]);
+  for (uint32_t q = to; q > 0; q -= e->pred[q])
+    e->step[q - e->pred[q]] = e->pred[q];
+  for (uint32_t q = 0; q < to; q += e->step[q])
+    EmitItem(e, e->base + q, e->step[q]);
 
   uint32_t keep = last - to + 1;
   uint32_t offset = e->cost[to];
-  for (uint32_t k = 0; k < keep; ++k) {
-    uint32_t c = e->cost[to + k];
-    e->cost[k] = c == kNoCost ? kNoCost : c - offset;
-  }
+  for (uint32_t k = 0; k < keep; ++k) e->cost[k] = e->cost[to + k] - offset;
   memmove(e->pred, e->pred + to, keep);
+  memmove(e->longest, e->longest + to, keep);
   memmove(e->distance, e->distance + to, keep * sizeof e->distance[0]);
   memmove(e->buffer, e->buffer + to, e->bufferEnd - e->bufferStart - to);
   e->base += to;
   e->bufferStart += to;
+  // Queued positions before `to` can serve no later position: every one that
+  // still could lies on a chain through `to`.
+  uint32_t kept = e->queueFirst;
+  for (uint32_t q = e->queueFirst; q != e->queueEnd; ++q) {
+    uint32_t at = e->queue[q % kQueueSize];
+    if (at >= to) e->queue[kept++ % kQueueSize] = at - to;
+  }
+  e->queueEnd = kept;
+}
+
+// The cheapest way to reach relative position i > 0, from the final costs
+// before it: a literal from i - 1, or a match from the cheapest queued
+// position that reaches i. Ties go to the later predecessor, which makes the
+// chains meet early.
+void CostPosition(Encoder* e, uint32_t i) {
+  if (i >= kSzddMinMatch && e->longest[i - kSzddMinMatch] >= kSzddMinMatch) {
+    uint32_t p = i - kSzddMinMatch;
+    while (e->queueEnd != e->queueFirst &&
+           e->cost[e->queue[(e->queueEnd - 1) % kQueueSize]] >= e->cost[p])
+      --e->queueEnd;
+    e->queue[e->queueEnd++ % kQueueSize] = p;
+  }
+  // Match reaches never shrink from one position to the next, so those that
+  // fall short of i are at the front.
+  while (e->queueEnd != e->queueFirst) {
+    uint32_t front = e->queue[e->queueFirst % kQueueSize];
+    if (front + e->longest[front] >= i) break;
+    ++e->queueFirst;
+  }
+  uint32_t best = e->cost[i - 1] + kLiteralBits;
+  uint8_t edge = 1;
+  if (e->queueEnd != e->queueFirst) {
+    uint32_t front = e->queue[e->queueFirst % kQueueSize];
+    if (e->cost[front] + kMatchBits < best) {
+      best = e->cost[front] + kMatchBits;
+      edge = static_cast<uint8_t>(i - front);
+    }
+  }
+  e->cost[i] = best;
+  e->pred[i] = edge;
 }
 
 // The latest position that every back-pointer chain from `first` to `last`
@@ -272,51 +319,40 @@ SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
     header[kSzddLengthOffset + k] = static_cast<uint8_t>(length >> (8 * k));
   WriteOut(e, header, sizeof header);
 
-  for (uint32_t k = 0; k <= kMaxMatch; ++k) e->cost[k] = kNoCost;
   e->cost[0] = 0;
   // The virtual positions before kWindow - kMaxMatch all hold the same 18
   // spaces as that one, which replaces them in the tree: start there.
   for (uint64_t at = kWindow - kMaxMatch;; ++at) {
     while (!e->sourceDone && e->bufferEnd - at < kMaxMatch) Refill(e);
+    if (at >= kWindow) {
+      uint32_t i = static_cast<uint32_t>(at - kWindow - e->base);
+      if (i > 0) CostPosition(e, i);
+      // Position i is final; any later item starts at one of the 18
+      // positions up to it.
+      if (i > 0 && i % kCheckEvery == 0) {
+        uint32_t meet = MeetingPoint(e, i - (kMaxMatch - 1), i);
+        if (meet > 0) {
+          Commit(e, meet, i);
+        } else if (i >= kPendingMost) {
+          // No decided prefix in sight: make i the start of the rest.
+          Commit(e, i, i);
+          e->queueFirst = e->queueEnd = 0;
+          ++e->forcedCuts;
+        }
+      }
+    }
     if (at >= e->bufferEnd) break;
     uint64_t ahead = e->bufferEnd - at;
-    uint32_t limit = ahead < kMaxMatch ? static_cast<uint32_t>(ahead) : kMaxMatch;
+    uint32_t limit =
+        ahead < kMaxMatch ? static_cast<uint32_t>(ahead) : kMaxMatch;
     uint32_t matchDistance = 0;
     uint32_t match = 0;
-    if (limit >= kSzddMinMatch) match = InsertAndMatch(e, at, limit, &matchDistance);
+    if (limit >= kSzddMinMatch)
+      match = InsertAndMatch(e, at, limit, &matchDistance);
     if (at < kWindow) continue;  // one of the virtual spaces
-
     uint32_t i = static_cast<uint32_t>(at - kWindow - e->base);
+    e->longest[i] = static_cast<uint8_t>(match);
     e->distance[i] = static_cast<uint16_t>(matchDistance);
-    // Later predecessors win ties, which makes chains meet early.
-    uint32_t c = e->cost[i];
-    e->cost[i + kMaxMatch] = kNoCost;
-    if (c + kLiteralBits <= e->cost[i + 1]) {
-      e->cost[i + 1] = c + kLiteralBits;
-      e->pred[i + 1] = 1;
-    }
-    for (uint32_t k = kSzddMinMatch; k <= match; ++k) {
-      if (c + kMatchBits <= e->cost[i + k]) {
-        e->cost[i + k] = c + kMatchBits;
-        e->pred[i + k] = static_cast<uint8_t>(k);
-      }
-    }
-
-    // Position i + 1 is final now; any later item starts at one of the 18
-    // positions up to it.
-    uint32_t done = i + 1;
-    if (done % kCheckEvery == 0) {
-      uint32_t first = done >= kMaxMatch - 1 ? done - (kMaxMatch - 1) : 0;
-      uint32_t meet = MeetingPoint(e, first, done);
-      if (meet > 0) {
-        Commit(e, meet, i + kMaxMatch);
-      } else if (done >= kPendingMost) {
-        // No decided prefix in sight: make `done` the start of the rest.
-        Commit(e, done, i + kMaxMatch);
-        for (uint32_t k = 1; k <= kMaxMatch; ++k) e->cost[k] = kNoCost;
-        ++e->forcedCuts;
-      }
-    }
   }
   if (!e->readFailed && !e->tooLong) {
     uint32_t end = static_cast<uint32_t>(e->readTotal - e->base);

@@ -56,11 +56,11 @@ enum class SzddStatus {
   // Encoder: the source gave more or fewer bytes than the length announced.
   kLengthChanged,
   // Decoder: what makes a compressed file unusable.
-  kNotSzdd,          // too short for a header, or a wrong signature
-  kUnknownMode,      // a mode other than 'A'
-  kTruncatedMatch,   // the data ends inside a match
-  kTooMuchData,      // the data gives more bytes than the header says
-  kTooLittleData,    // the data gives fewer bytes than the header says
+  kNotSzdd,         // too short for a header, or a wrong signature
+  kUnknownMode,     // a mode other than 'A'
+  kTruncatedMatch,  // the data ends inside a match
+  kTooMuchData,     // the data gives more bytes than the header says
+  kTooLittleData,   // the data gives fewer bytes than the header says
 };
 
 // A short English text for a status, e.g. "not an SZDD compressed file".

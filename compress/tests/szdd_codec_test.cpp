@@ -12,7 +12,8 @@ namespace {
 
 Bytes Header(uint32_t length, uint8_t mode = 'A') {
   Bytes h = {0x53, 0x5A, 0x44, 0x44, 0x88, 0xF0, 0x27, 0x33, mode, 0};
-  for (int k = 0; k < 4; ++k) h.push_back(static_cast<uint8_t>(length >> (8 * k)));
+  for (int k = 0; k < 4; ++k)
+    h.push_back(static_cast<uint8_t>(length >> (8 * k)));
   return h;
 }
 
@@ -32,7 +33,8 @@ TEST(SzddCodec, RoundTripsEveryTableInput) {
     EXPECT_TRUE(unpacked == input.data);
     // Never more than one eighth of growth, plus the header and a last
     // partly filled control byte.
-    EXPECT_LE(packed.size(), 14 + input.data.size() + (input.data.size() + 7) / 8);
+    EXPECT_LE(packed.size(),
+              14 + input.data.size() + (input.data.size() + 7) / 8);
   }
 }
 
@@ -57,7 +59,8 @@ TEST(SzddCodec, SizeEqualsTheReferenceOptimum) {
   while (mixed.size() < 6000) {
     Bytes piece = RandomBytes(1 + random() % 30, random());
     size_t repeat = random() % 4;
-    for (size_t r = 0; r <= repeat; ++r) mixed.insert(mixed.end(), piece.begin(), piece.end());
+    for (size_t r = 0; r <= repeat; ++r)
+      mixed.insert(mixed.end(), piece.begin(), piece.end());
   }
   inputs.push_back({"mixed repeats", mixed});
   for (const NamedInput& input : inputs) {
@@ -86,18 +89,19 @@ TEST(SzddCodec, EncoderRefusesASourceOfAnotherLength) {
       const Bytes* data;
       size_t at;
     } state = {&data, 0};
-    SzddSource source = {&state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
-                           State* s = static_cast<State*>(ctx);
-                           uint32_t n = static_cast<uint32_t>(
-                               std::min<size_t>(room, s->data->size() - s->at));
-                           std::copy(s->data->begin() + s->at,
-                                     s->data->begin() + s->at + n, b);
-                           s->at += n;
-                           *got = n;
-                           return 1;
-                         }};
+    SzddSource source = {
+        &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
+          State* s = static_cast<State*>(ctx);
+          uint32_t n = static_cast<uint32_t>(
+              std::min<size_t>(room, s->data->size() - s->at));
+          std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
+          s->at += n;
+          *got = n;
+          return 1;
+        }};
     SzddSink sink = {&out, [](void* ctx, const uint8_t* d, uint32_t n) {
-                       static_cast<Bytes*>(ctx)->insert(static_cast<Bytes*>(ctx)->end(), d, d + n);
+                       static_cast<Bytes*>(ctx)->insert(
+                           static_cast<Bytes*>(ctx)->end(), d, d + n);
                        return 1;
                      }};
     EXPECT_EQ(EncodeSzdd(source, sink, c.announced, 0, nullptr),
@@ -106,10 +110,12 @@ TEST(SzddCodec, EncoderRefusesASourceOfAnotherLength) {
 }
 
 TEST(SzddCodec, ReadAndWriteErrorsAreReported) {
-  SzddSource failing = {nullptr, [](void*, uint8_t*, uint32_t, uint32_t*) { return 0; }};
+  SzddSource failing = {nullptr,
+                        [](void*, uint8_t*, uint32_t, uint32_t*) { return 0; }};
   Bytes sinkBytes;
   SzddSink sink = {&sinkBytes, [](void* ctx, const uint8_t* d, uint32_t n) {
-                     static_cast<Bytes*>(ctx)->insert(static_cast<Bytes*>(ctx)->end(), d, d + n);
+                     static_cast<Bytes*>(ctx)->insert(
+                         static_cast<Bytes*>(ctx)->end(), d, d + n);
                      return 1;
                    }};
   EXPECT_EQ(EncodeSzdd(failing, sink, 10, 0, nullptr), SzddStatus::kReadError);
@@ -121,15 +127,16 @@ TEST(SzddCodec, ReadAndWriteErrorsAreReported) {
     const Bytes* data;
     size_t at;
   } state = {&packed, 0};
-  SzddSource source = {&state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
-                         State* s = static_cast<State*>(ctx);
-                         uint32_t n = static_cast<uint32_t>(
-                             std::min<size_t>(room, s->data->size() - s->at));
-                         std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
-                         s->at += n;
-                         *got = n;
-                         return 1;
-                       }};
+  SzddSource source = {
+      &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
+        State* s = static_cast<State*>(ctx);
+        uint32_t n = static_cast<uint32_t>(
+            std::min<size_t>(room, s->data->size() - s->at));
+        std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
+        s->at += n;
+        *got = n;
+        return 1;
+      }};
   SzddSink full = {nullptr, [](void*, const uint8_t*, uint32_t) { return 0; }};
   EXPECT_EQ(DecodeSzdd(source, full, nullptr), SzddStatus::kWriteError);
 }
@@ -181,21 +188,26 @@ TEST(SzddCodec, DecoderRejectsDamagedFiles) {
     SzddStatus expected;
   } cases[] = {
       {"empty file", {}, SzddStatus::kNotSzdd},
-      {"header cut short", Bytes(good.begin(), good.begin() + 13), SzddStatus::kNotSzdd},
+      {"header cut short", Bytes(good.begin(), good.begin() + 13),
+       SzddStatus::kNotSzdd},
       {"wrong signature", with(3, 'X'), SzddStatus::kNotSzdd},
       {"wrong last signature byte", with(7, 0x34), SzddStatus::kNotSzdd},
       {"wrong mode", with(8, 'B'), SzddStatus::kUnknownMode},
       {"header only, length 10", Header(10), SzddStatus::kTooLittleData},
-      {"length one more", lengthSays(static_cast<uint32_t>(original.size() + 1)),
+      {"length one more",
+       lengthSays(static_cast<uint32_t>(original.size() + 1)),
        SzddStatus::kTooLittleData},
-      {"length one less", lengthSays(static_cast<uint32_t>(original.size() - 1)),
+      {"length one less",
+       lengthSays(static_cast<uint32_t>(original.size() - 1)),
        SzddStatus::kTooMuchData},
       {"length zero", lengthSays(0), SzddStatus::kTooMuchData},
-      {"match cut after one byte", [] {
+      {"match cut after one byte",
+       [] {
          Bytes b = Header(3);
          b.insert(b.end(), {0x00, 0x10});
          return b;
-       }(), SzddStatus::kTruncatedMatch},
+       }(),
+       SzddStatus::kTruncatedMatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +223,8 @@ TEST(SzddCodec, DecoderSurvivesCutsAndGarbage) {
   ASSERT_EQ(EncodeBytes(InputNamed("real executable"), &good), SzddStatus::kOk);
   for (size_t cut = 0; cut < good.size(); ++cut) {
     Bytes out;
-    EXPECT_NE(DecodeBytes(Bytes(good.begin(), good.begin() + cut), &out), SzddStatus::kOk)
+    EXPECT_NE(DecodeBytes(Bytes(good.begin(), good.begin() + cut), &out),
+              SzddStatus::kOk)
         << "cut at " << cut;
   }
   std::mt19937 random(99);

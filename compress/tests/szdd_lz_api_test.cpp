@@ -1,10 +1,9 @@
 // The target machine's own reader: what compress writes, expanded with the
 // LZ API of lz32.dll (LZOpenFileA and LZCopy), gives back the original, byte
 // for byte. Built for Windows only; runs under Wine.
-#include <windows.h>
-#include <lzexpand.h>
-
 #include <gtest/gtest.h>
+#include <lzexpand.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -20,9 +19,11 @@ namespace {
 bool ExpandWithLzApi(const std::string& packed, const std::string& target) {
   OFSTRUCT sourceInfo;
   OFSTRUCT targetInfo;
-  INT source = LZOpenFileA(const_cast<char*>(packed.c_str()), &sourceInfo, OF_READ);
+  INT source =
+      LZOpenFileA(const_cast<char*>(packed.c_str()), &sourceInfo, OF_READ);
   if (source < 0) return false;
-  INT out = LZOpenFileA(const_cast<char*>(target.c_str()), &targetInfo, OF_CREATE);
+  INT out =
+      LZOpenFileA(const_cast<char*>(target.c_str()), &targetInfo, OF_CREATE);
   if (out < 0) {
     LZClose(source);
     return false;
@@ -43,7 +44,8 @@ TEST(SzddLzApi, ExpandsWhatCompressWrites) {
   for (const NamedInput& input : TableInputs(false)) {
     SCOPED_TRACE(input.name);
     WriteWholeFile(source, input.data);
-    const char* argv[] = {COMPRESS_PROGRAM, source.c_str(), packed.c_str(), nullptr};
+    const char* argv[] = {COMPRESS_PROGRAM, source.c_str(), packed.c_str(),
+                          nullptr};
     uint32_t status = 1;
     ASSERT_EQ(RunProgram(argv, nullptr, nullptr, nullptr, &status), 1);
     ASSERT_EQ(status, 0u);

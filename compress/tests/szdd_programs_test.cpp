@@ -32,12 +32,16 @@ class SzddPrograms : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const fs::directory_entry& e :
+         fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add,
+                      ec);
     fs::remove_all(dir_, ec);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const {
+    return (dir_ / name).string();
+  }
 
   // Runs a program with its standard input from `input` (if any); returns
   // the exit status and keeps what it wrote on stderr in errors_.
@@ -46,7 +50,8 @@ class SzddPrograms : public ::testing::Test {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    std::string errorFile = (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
+    std::string errorFile =
+        (dir_.parent_path() / (dir_.filename().string() + ".err")).string();
     uint32_t status = 0;
     EXPECT_EQ(RunProgram(argv.data(), input.empty() ? nullptr : input.c_str(),
                          output.empty() ? nullptr : output.c_str(),
@@ -73,7 +78,9 @@ TEST_F(SzddPrograms, CompressAndExpandRoundTrip) {
   for (const NamedInput& input : TableInputs(false)) {
     SCOPED_TRACE(input.name);
     WriteWholeFile(Path("source.bin"), input.data);
-    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}), 0u) << errors_;
+    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}),
+              0u)
+        << errors_;
     EXPECT_EQ(errors_, "");
     Bytes packed = ReadWholeFile(Path("packed.bi_"));
     Bytes expected;
@@ -81,23 +88,28 @@ TEST_F(SzddPrograms, CompressAndExpandRoundTrip) {
     expected[9] = 'n';  // last character of "source.bin"
     EXPECT_TRUE(packed == expected);
 
-    ASSERT_EQ(Run({SZEXPAND_PROGRAM, Path("packed.bi_"), Path("back.bin")}), 0u) << errors_;
+    ASSERT_EQ(Run({SZEXPAND_PROGRAM, Path("packed.bi_"), Path("back.bin")}), 0u)
+        << errors_;
     EXPECT_TRUE(ReadWholeFile(Path("back.bin")) == input.data);
   }
 }
 
 TEST_F(SzddPrograms, MsexpandReadsWhatCompressWrites) {
   if (std::string(MSEXPAND_PROGRAM).empty())
-    GTEST_SKIP() << "msexpand is checked natively; under Wine the LZ API test reads";
+    GTEST_SKIP()
+        << "msexpand is checked natively; under Wine the LZ API test reads";
   for (const NamedInput& input : TableInputs(false)) {
     // msexpand makes a system call per byte: the several-MB input is left
     // to the other readers.
     if (input.data.size() > 1000000) continue;
     SCOPED_TRACE(input.name);
     WriteWholeFile(Path("source.bin"), input.data);
-    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}), 0u) << errors_;
+    ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source.bin"), Path("packed.bi_")}),
+              0u)
+        << errors_;
     // Debian's reader, from standard input to standard output.
-    ASSERT_EQ(Run({MSEXPAND_PROGRAM}, Path("packed.bi_"), Path("ms.bin")), 0u) << errors_;
+    ASSERT_EQ(Run({MSEXPAND_PROGRAM}, Path("packed.bi_"), Path("ms.bin")), 0u)
+        << errors_;
     EXPECT_TRUE(ReadWholeFile(Path("ms.bin")) == input.data);
   }
 }
@@ -106,7 +118,8 @@ TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
   Bytes data = RandomBytes(10000, 4);
   WriteWholeFile(Path("source"), data);
   WriteWholeFile(Path("target"), Bytes(50, 'o'));
-  ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u) << errors_;
+  ASSERT_EQ(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u)
+      << errors_;
   EXPECT_TRUE(ReadWholeFile(Path("source")) == data);
   Bytes back;
   ASSERT_EQ(DecodeBytes(ReadWholeFile(Path("target")), &back), SzddStatus::kOk);
@@ -130,21 +143,46 @@ TEST_F(SzddPrograms, FailuresLeaveNoTarget) {
     std::vector<std::string> args;
     std::string named;  // the file the message must name
   } cases[] = {
-      {"missing source", COMPRESS_PROGRAM, {Path("nosuch"), Path("out")}, "nosuch"},
-      {"target directory missing", COMPRESS_PROGRAM,
-       {Path("source"), Path("missing/out")}, "out"},
-      {"target below a plain file", COMPRESS_PROGRAM,
-       {Path("source"), Path("plain.txt/out")}, "out"},
-      {"source is a directory", COMPRESS_PROGRAM, {Path("subdir"), Path("out")}, "subdir"},
-      {"target is a directory", COMPRESS_PROGRAM, {Path("source"), Path("subdir")}, "subdir"},
-      {"source and target the same", COMPRESS_PROGRAM,
-       {Path("source"), Path("source")}, "source"},
-      {"expand: cut file", SZEXPAND_PROGRAM, {Path("cut.sz"), Path("out")}, "cut.sz"},
-      {"expand: not compressed", SZEXPAND_PROGRAM, {Path("plain.txt"), Path("out")},
+      {"missing source",
+       COMPRESS_PROGRAM,
+       {Path("nosuch"), Path("out")},
+       "nosuch"},
+      {"target directory missing",
+       COMPRESS_PROGRAM,
+       {Path("source"), Path("missing/out")},
+       "out"},
+      {"target below a plain file",
+       COMPRESS_PROGRAM,
+       {Path("source"), Path("plain.txt/out")},
+       "out"},
+      {"source is a directory",
+       COMPRESS_PROGRAM,
+       {Path("subdir"), Path("out")},
+       "subdir"},
+      {"target is a directory",
+       COMPRESS_PROGRAM,
+       {Path("source"), Path("subdir")},
+       "subdir"},
+      {"source and target the same",
+       COMPRESS_PROGRAM,
+       {Path("source"), Path("source")},
+       "source"},
+      {"expand: cut file",
+       SZEXPAND_PROGRAM,
+       {Path("cut.sz"), Path("out")},
+       "cut.sz"},
+      {"expand: not compressed",
+       SZEXPAND_PROGRAM,
+       {Path("plain.txt"), Path("out")},
        "plain.txt"},
-      {"expand: missing source", SZEXPAND_PROGRAM, {Path("nosuch"), Path("out")}, "nosuch"},
-      {"expand: onto its own source", SZEXPAND_PROGRAM,
-       {Path("good.sz"), Path("good.sz")}, "good.sz"},
+      {"expand: missing source",
+       SZEXPAND_PROGRAM,
+       {Path("nosuch"), Path("out")},
+       "nosuch"},
+      {"expand: onto its own source",
+       SZEXPAND_PROGRAM,
+       {Path("good.sz"), Path("good.sz")},
+       "good.sz"},
   };
   std::set<std::string> before = Listing();
   for (const Case& c : cases) {
@@ -181,7 +219,8 @@ TEST_F(SzddPrograms, RefusesASourceOf4GiB) {
 TEST_F(SzddPrograms, ReadOnlyTargetDirectory) {
   WriteWholeFile(Path("source"), Bytes(100, 'r'));
   fs::create_directory(Path("locked"));
-  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(Path("locked"),
+                  fs::perms::owner_read | fs::perms::owner_exec);
   // A superuser, or Windows, writes into such a directory anyway.
   WriteWholeFile(Path("locked/probe"), {1});
   if (fs::exists(Path("locked/probe")))

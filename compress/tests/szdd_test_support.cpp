@@ -34,9 +34,10 @@ int WriteMemory(void* context, const uint8_t* data, uint32_t size) {
 // Text with the shape of documentation: words, spaces, punctuation, lines.
 Bytes MakeText(size_t size, uint32_t seed) {
   static const char* const kWords[] = {
-      "the",    "disk",  "file",    "install", "setup",  "of",     "and",
-      "a",      "to",    "program", "is",      "copied", "compressed",
-      "window", "size",  "Windows", "directory", "manifest", "with", "in"};
+      "the",     "disk",      "file",       "install", "setup",
+      "of",      "and",       "a",          "to",      "program",
+      "is",      "copied",    "compressed", "window",  "size",
+      "Windows", "directory", "manifest",   "with",    "in"};
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < size) {
@@ -96,8 +97,10 @@ std::vector<NamedInput> TableInputs(bool small) {
       {"all spaces", Bytes(3000, ' ')},
       {"run of one byte", Bytes(3000, 'a')},
       {"short period, overlapping matches", Repeat({'a', 'b', 'c'}, 2000)},
-      {"pattern of 4096 bytes", Repeat({'0', '1', '2', '3', '4', '5', '6'}, 4096)},
-      {"pattern of 4097 bytes", Repeat({'0', '1', '2', '3', '4', '5', '6'}, 4097)},
+      {"pattern of 4096 bytes",
+       Repeat({'0', '1', '2', '3', '4', '5', '6'}, 4096)},
+      {"pattern of 4097 bytes",
+       Repeat({'0', '1', '2', '3', '4', '5', '6'}, 4097)},
       {"random block repeated at distance 4096", Repeat(block, 2 * 4096 + 40)},
       {"spaces inside text reach the initial ring",
        Concat({Bytes(17, ' '), MakeText(600, 3), Bytes(40, ' ')})},
@@ -109,10 +112,10 @@ std::vector<NamedInput> TableInputs(bool small) {
   inputs.push_back({"real executable", program});
   if (!small) {
     // Several MB of mixed content: long enough for many streamed blocks.
-    inputs.push_back({"several MB",
-                      Concat({Repeat(program, 2500000), MakeText(1500000, 9),
-                              RandomBytes(500000, 13), Bytes(300000, 0),
-                              Repeat(program, 1000000)})});
+    inputs.push_back(
+        {"several MB", Concat({Repeat(program, 2500000), MakeText(1500000, 9),
+                               RandomBytes(500000, 13), Bytes(300000, 0),
+                               Repeat(program, 1000000)})});
   }
   return inputs;
 }
