@@ -1,6 +1,11 @@
 // The two outside commands of a build, the compressor and the install
 // library copy: echoed as a command processor would need them typed, and run
 // with an argument vector, never through a command processor.
+//
+// The echo shows the command word ("compress", or the copy's word), not the
+// path of the program that runs, and the paths as the builder forms them;
+// the program receives the same paths respelled by ResolvePath, which on
+// POSIX changes only the case of names to that of the existing entries.
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,7 @@ const SpecialName kSpecialNames[] = {
     {"100%.txt", "\"100%.txt\"", false, false},
     {"a b.txt", "\"a b.txt\"", false, false},
     {"a&b.txt", "\"a&b.txt\"", false, false},
+    {"a,b.txt", "\"a,b.txt\"", false, false},
     {"a^b.txt", "\"a^b.txt\"", false, false},
     {"caf\xE9.txt", "caf\xE9.txt", false, true},
     {"it's.txt", "\"it's.txt\"", false, false},

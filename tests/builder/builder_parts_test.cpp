@@ -4,6 +4,7 @@
 
 #include "builder/build_driver.h"
 #include "builder/outside_command.h"
+#include "builder/setup_manifest.h"
 #include "builder/source_names.h"
 #include "gtest/gtest.h"
 
@@ -65,6 +66,20 @@ TEST(SourceNamesTest, KnowsWhatAWindowsDiskCannotHold) {
   EXPECT_TRUE(SameNameButCase("Readme.txt", "README.TXT"));
   EXPECT_FALSE(SameNameButCase("Readme.txt", "Readme.txt2"));
   EXPECT_FALSE(SameNameButCase("caf\xE9", "CAF\xC9"));
+}
+
+// A line that cannot be stored is refused, so that the placement can stop
+// the build instead of leaving a placed file without its line.
+TEST(ManifestLineTest, RefusesWhatARecordCannotHoldOrTheListCannotTake) {
+  manifestLines.Clear();
+  EXPECT_EQ(AddManifestLine(0, (std::string(258, 'x') + "\n").c_str()), 1);
+  EXPECT_EQ(AddManifestLine(0, (std::string(259, 'x') + "\n").c_str()), 0);
+  SetMemoryFault(MemorySource::kMovableBlock, 0);
+  EXPECT_EQ(AddManifestLine(1, "  2,       A.DAT,1992,01,30,       7,root,\n"),
+            0);
+  SetMemoryFault(MemorySource::kMovableBlock, -1);
+  EXPECT_EQ(manifestLines.Count(), 1u);
+  manifestLines.Clear();
 }
 
 }  // namespace
