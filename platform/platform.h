@@ -126,9 +126,10 @@ typedef intptr_t SearchHandle;
 constexpr SearchHandle kNoSearch = -1;
 
 // Opens a search for a pattern (a directory path whose last component may hold
-// '*' and '?') and stores the first entry. kNoSearch when nothing matches or
-// the pattern cannot be searched; found is then untouched. "." and ".." are
-// reported like any other entry.
+// '*' and '?') and stores the first entry. On POSIX a last component without
+// wildcards names the one entry that every other call takes it for. kNoSearch
+// when nothing matches or the pattern cannot be searched; found is then
+// untouched. "." and ".." are reported like any other entry.
 SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found);
 // 0 and the next entry, or -1 when there are no more (found untouched).
 int FindNextEntry(SearchHandle search, FoundEntry* found);
@@ -180,13 +181,15 @@ int OwnProgramPath(char* buffer, uint32_t room);
 int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room);
 
 // Starts a program with an argument vector (null-terminated; argv[0] is the
-// program's path) and waits for it to end. No shell or command processor
-// comes in between: posix_spawn on POSIX; CreateProcess on Windows, each
-// argument quoted by the C runtime's rules for splitting a command line, so
-// that the program receives it unchanged. Standard input, output and error
-// are the files named (output and error may name the same file, which then
-// gets both in order), or this program's own when null. 1 when the program
-// ran, with its exit status; 0 when it could not be started.
+// program's path, or a bare name that FindProgramOnSearchPath finds) and
+// waits for it to end. No shell or command processor comes in between:
+// posix_spawn on POSIX; CreateProcess on Windows, with the full path as the
+// application name and each argument quoted by the C runtime's rules for
+// splitting a command line, so that the program receives it unchanged.
+// Standard input, output and error are the files named (output and error may
+// name the same file, which then gets both in order), or this program's own
+// when null. 1 when the program ran, with its exit status (on POSIX 128 + the
+// signal for a program ended by a signal); 0 when it could not be started.
 int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,
                uint32_t* exitStatus);

@@ -203,7 +203,8 @@ SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
   intptr_t search = _findfirst64(pattern, &data);
   if (search == -1) return kNoSearch;
   // The attribute word passes through whole: 0x10 is a directory, and 0x400
-  // (FILE_ATTRIBUTE_REPARSE_POINT) a symbolic link or junction.
+  // (FILE_ATTRIBUTE_REPARSE_POINT) a symbolic link or junction. (Wine marks
+  // only links to directories so; a link to a file looks like the file.)
   found->attributes = data.attrib;
   found->writeTime = data.time_write;
   found->size = static_cast<uint32_t>(data.size);

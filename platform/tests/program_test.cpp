@@ -10,6 +10,16 @@
 #include "platform/platform.h"
 #include "platform/tests/test_directory.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -166,6 +176,55 @@ TEST_F(ProgramTest, ReadOneKeyTakesOneByteOfInputAndStopsAtItsEnd) {
     EXPECT_EQ(dir.Read("keys.txt"), c.keys) << c.input;
   }
 }
+
+#ifndef _WIN32
+// On a terminal: one key at a time, no echo, Enter as 13, and the terminal's
+// settings put back afterwards.
+TEST_F(ProgramTest, ReadOneKeyReadsATerminalKeyByKey) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal here";
+  }
+  std::string terminal = ptsname(master);
+  int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  struct termios before;
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+
+  // Types once the program has put the terminal into raw mode, so that the
+  // keys meet its settings, not the line editor's.
+  std::thread typist([&] {
+    for (int i = 0; i < 1000; ++i) {
+      struct termios now;
+      if (tcgetattr(slave, &now) == 0 && !(now.c_lflag & ICANON)) {
+        ssize_t written = write(master, "\rq", 2);
+        (void)written;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ssize_t written = write(master, "\x04\x04", 2);  // give up: end the input
+    (void)written;
+  });
+  int ran = Run({ProbePath(), "keys"}, terminal.c_str(),
+                dir.Path("keys.txt").c_str());
+  typist.join();
+  ASSERT_EQ(ran, 1);
+  EXPECT_EQ(dir.Read("keys.txt"), "13 113");
+
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  // Nothing was echoed back to the terminal.
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  char echoed[16];
+  EXPECT_LE(read(master, echoed, sizeof echoed), 0);
+  close(slave);
+  close(master);
+}
+#endif
 
 TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
   uint32_t status = 99;

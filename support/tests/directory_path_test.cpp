@@ -40,6 +40,9 @@ TEST_F(DirectoryPathTest, MakesEveryMissingLevelOutermostFirst) {
       {"\\a\\\\b", {"a", "a/b"}},           {"/a/b", {"a", "a/b"}},
       {"\\a/b\\c/", {"a", "a/b", "a/b/c"}}, {"\\x", {"x"}},
   };
+  if (kPathSeparator == '\\') {
+    ASSERT_EQ(dir.Path().substr(1, 2), ":\\") << dir.Path();
+  }
   for (const auto& c : cases) {
     TestDirectory fresh;
     EXPECT_EQ(MakeDirectoryPath((fresh.Path() + c.tail).c_str()), 1) << c.tail;
