@@ -39,6 +39,24 @@ int StagingDirectoryReady() {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// 1 when both paths name one existing file, however they are spelt.
+int SameFile(FILE* source, const char* destinationPath) {
+  HANDLE other =
+      CreateFileA(destinationPath, 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  HANDLE own = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
+  int same = GetFileInformationByHandle(own, &a) &&
+             GetFileInformationByHandle(other, &b) &&
+             a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+             a.nFileIndexHigh == b.nFileIndexHigh &&
+             a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(other);
+  return same;
+}
+
 }  // namespace
 
 int RegisterSplashClass(HINSTANCE instance) {
@@ -69,6 +87,12 @@ int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size) {
 int CopyFileBytes(const char* sourcePath, const char* destinationPath) {
   FILE* source = fopen(sourcePath, "rb");
   if (!source) return 0;
+  // A launcher started from "c:\_install" itself: opening the copy for
+  // writing would empty the original. The file is where it belongs already.
+  if (SameFile(source, destinationPath)) {
+    fclose(source);
+    return 1;
+  }
   FILE* destination = fopen(destinationPath, "wb");
   if (!destination) {
     fclose(source);

@@ -32,6 +32,7 @@ int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size);
 int CopyEngineFiles(HWND window, const char* launcherDirectory);
 
 // A byte-for-byte copy that creates or truncates the destination. 1 when the
-// whole source was read and written; 0 when a file could not be opened, read,
-// written or closed.
+// whole source was read and written, or when both paths name the same file
+// (left untouched); 0 when a file could not be opened, read, written or
+// closed.
 int CopyFileBytes(const char* sourcePath, const char* destinationPath);

@@ -407,6 +407,21 @@ TEST_F(LauncherRunTest, CopiesTheFiveFilesAndHandsOverItsDirectory) {
   EXPECT_EQ(ReadBytes(std::string(kStaging) + "\\other.txt"), "left alone");
 }
 
+// Started from "c:\_install" itself, the launcher finds its files in place
+// and must not empty them by copying each onto itself.
+TEST_F(LauncherRunTest, LauncherInTheStagingDirectoryKeepsItsFiles) {
+  EngineFiles files = StandardFiles("in place");
+  MakeFixture(kStaging, files);
+  std::string record =
+      RunExpectingHandOver(std::string(kStaging) + "\\launcher.exe");
+  EXPECT_EQ(record, std::string("c:\\_install\\_install.ovr ") + kStaging);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(ReadBytes(std::string(kStaging) + "\\" + kFiveNames[i]) ==
+                files.content[i])
+        << kFiveNames[i];
+  }
+}
+
 TEST_F(LauncherRunTest, StagingDirectoryThatCannotBeMadeIsReported) {
   MakeFixture(kFixture, StandardFiles("sample"));
   WriteBytes(kStaging, "a plain file in the way");

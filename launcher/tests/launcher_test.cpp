@@ -73,6 +73,16 @@ TEST_F(CopyFileBytesTest, CopiesEveryByteAndTruncatesAnOlderCopy) {
   EXPECT_TRUE(ReadAll(Path("copy")) == data);
 }
 
+TEST_F(CopyFileBytesTest, FileOntoItselfIsLeftWhole) {
+  WriteAll(Path("source"), "the engine");
+  ASSERT_TRUE(CreateDirectoryA(Path("folder").c_str(), nullptr));
+  for (std::string same :
+       {Path("source"), Path("folder\\..\\source"), Path("SOURCE")}) {
+    EXPECT_EQ(CopyFileBytes(Path("source").c_str(), same.c_str()), 1) << same;
+    EXPECT_EQ(ReadAll(Path("source")), "the engine") << same;
+  }
+}
+
 TEST_F(CopyFileBytesTest, EmptySourceGivesEmptyCopy) {
   WriteAll(Path("empty"), "");
   WriteAll(Path("copy"), "older");
