@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "launcher/splash_geometry.h"
 #include "launcher/splash_window.h"
@@ -36,9 +35,9 @@ std::string BinDirectory() {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, sizeof path);
   std::string dir(path);
-  dir.erase(dir.rfind('\\'));      // <build>\tests
-  dir.erase(dir.rfind('\\') + 1);  // <build>\ .
-  return dir + "bin";
+  dir.erase(dir.rfind('\\'));  // the program's name
+  dir.erase(dir.rfind('\\'));  // and tests, beside bin in the build folder
+  return dir + "\\bin";
 }
 
 bool Exists(const std::string& path) {
