@@ -162,9 +162,10 @@ void AlertBeep();
 
 // Returned by ReadOneKey at the end of input.
 constexpr int kNoKey = -1;
-// One key without echo: _getch from the console when there is one; otherwise
-// one byte from standard input. At the end of input it returns kNoKey at
-// once, never waiting.
+// One key without echo: _getch from the console when there is one (on POSIX
+// the terminal in raw mode, put back afterwards: Enter gives 13, Ctrl+C 3);
+// otherwise one byte from standard input. At the end of input it returns kNoKey
+// at once, never waiting.
 int ReadOneKey();
 
 // The running program's own path as the system reports it

@@ -522,10 +522,11 @@ int ReadOneKey() {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
     return ReadOneByte();
   }
-  // One key, no echo, Enter as 13, as _getch gives it; Ctrl+C still stops.
+  // One key, no echo, Enter as 13, as _getch gives it. Ctrl+C is a key too
+  // (3, as from _getch): a signal now would leave the terminal without echo.
   struct termios raw = saved;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+  raw.c_lflag &= ~(ICANON | ECHO | ISIG);
+  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);

@@ -9,6 +9,8 @@ FileSearch::~FileSearch() {
 }
 
 int FileSearch::FindFirst(const char* pattern, FileEntry* entry) {
+  // A second FindFirst would otherwise leave the first search open for good.
+  if (handle_ != kNoSearch) CloseSearch(handle_);
   FoundEntry found;
   handle_ = FindFirstEntry(pattern, &found);
   if (handle_ == kNoSearch) return -1;

@@ -198,7 +198,7 @@ TEST_F(ProgramTest, ReadOneKeyReadsATerminalKeyByKey) {
     for (int i = 0; i < 1000; ++i) {
       struct termios now;
       if (tcgetattr(slave, &now) == 0 && !(now.c_lflag & ICANON)) {
-        ssize_t written = write(master, "\rq", 2);
+        ssize_t written = write(master, "\r\x03", 2);
         (void)written;
         return;
       }
@@ -211,7 +211,7 @@ TEST_F(ProgramTest, ReadOneKeyReadsATerminalKeyByKey) {
                 dir.Path("keys.txt").c_str());
   typist.join();
   ASSERT_EQ(ran, 1);
-  EXPECT_EQ(dir.Read("keys.txt"), "13 113");
+  EXPECT_EQ(dir.Read("keys.txt"), "13 3");  // Enter, then Ctrl+C
 
   struct termios after;
   ASSERT_EQ(tcgetattr(slave, &after), 0);

@@ -170,6 +170,12 @@ TEST_F(FileSearchTest, ReportsEveryEntryAsADosRecord) {
   }
   EXPECT_EQ(seen.find("Data.BIN"), std::string::npos);
 
+  // A second FindFirst starts over (and, as leak checks show, closes the
+  // first search).
+  ASSERT_EQ(search.FindFirst(In("\\sub\\*.bin").c_str(), &entry), 0);
+  EXPECT_STREQ(entry.name, "Data.BIN");
+  EXPECT_EQ(search.FindNext(&entry), -1);
+
   // Nothing found: -1 and the record is untouched.
   FileSearch none;
   std::memset(&entry, 0x5C, sizeof entry);
