@@ -38,15 +38,19 @@ run_sanitizer() {
 run_win32() {
   configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" || return 1
   export WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Make the prefix once, before tests run side by side; the server must not
-  # hold on to this script's output.
+  # Make the prefix once, before tests run side by side.
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
-  local status=0
-  xvfb-run -a -s "-screen 0 1024x768x24" \
-    ctest --test-dir build/win32 --output-on-failure -j "$jobs" </dev/null || status=1
-  wineserver -k >/dev/null 2>&1
-  return $status
+  # Inside the virtual display, start the Wine server and its helper processes
+  # up front with their output going nowhere: started by the first test, they
+  # would keep that test's output open, and CTest would wait on them.
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    wineserver -p </dev/null >/dev/null 2>&1
+    wineboot </dev/null >/dev/null 2>&1
+    ctest --test-dir build/win32 --output-on-failure -j "$1" </dev/null
+    status=$?
+    wineserver -k >/dev/null 2>&1
+    exit $status' wine-tests "$jobs"
 }
 
 run_fuzz() {
