@@ -84,6 +84,8 @@ struct Encoder {
   bool tooLong = false;
   bool readFailed = false;
   uint32_t forcedCuts = 0;
+  uint32_t checkEvery = kCheckEvery;
+  uint32_t pendingMost = kPendingMost;
 };
 
 uint32_t HashOf(const uint8_t* s) {
@@ -302,8 +304,22 @@ void Refill(Encoder* e) {
 SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
                       uint32_t length, uint8_t nameChar,
                       SzddEncodeStats* stats) {
+  return EncodeSzddWithBounds(source, sink, length, nameChar, kCheckEvery,
+                              kPendingMost, stats);
+}
+
+SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
+                                uint32_t length, uint8_t nameChar,
+                                uint32_t checkEvery, uint32_t pendingMost,
+                                SzddEncodeStats* stats) {
+  if (checkEvery < kMaxMatch || checkEvery > kCheckEvery ||
+      pendingMost > kPendingMost || pendingMost < checkEvery ||
+      pendingMost % checkEvery != 0)
+    return SzddStatus::kNoMemory;
   Encoder* e = new (std::nothrow) Encoder;
   if (e == nullptr) return SzddStatus::kNoMemory;
+  e->checkEvery = checkEvery;
+  e->pendingMost = pendingMost;
   e->source = &source;
   e->sink = &sink;
   e->length = length;
@@ -329,11 +345,11 @@ SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
       if (i > 0) CostPosition(e, i);
       // Position i is final; any later item starts at one of the 18
       // positions up to it.
-      if (i > 0 && i % kCheckEvery == 0) {
+      if (i > 0 && i % e->checkEvery == 0) {
         uint32_t meet = MeetingPoint(e, i - (kMaxMatch - 1), i);
         if (meet > 0) {
           Commit(e, meet, i);
-        } else if (i >= kPendingMost) {
+        } else if (i >= e->pendingMost) {
           // No decided prefix in sight: make i the start of the rest.
           Commit(e, i, i);
           e->queueFirst = e->queueEnd = 0;

@@ -71,6 +71,47 @@ TEST(SzddCodec, SizeEqualsTheReferenceOptimum) {
   }
 }
 
+// With tiny streaming bounds the parse is cut before its chains meet: the
+// output must still expand to the input, and can only be larger than the
+// optimum, never smaller.
+TEST(SzddCodec, ForcedCutsKeepTheOutputValid) {
+  uint32_t cuts = 0;
+  for (const NamedInput& input : TableInputs(true)) {
+    SCOPED_TRACE(input.name);
+    struct State {
+      const Bytes* data;
+      size_t at;
+    } state = {&input.data, 0};
+    SzddSource source = {
+        &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
+          State* s = static_cast<State*>(ctx);
+          uint32_t n = static_cast<uint32_t>(
+              std::min<size_t>(room, s->data->size() - s->at));
+          std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
+          s->at += n;
+          *got = n;
+          return 1;
+        }};
+    Bytes packed;
+    SzddSink sink = {&packed, [](void* ctx, const uint8_t* d, uint32_t n) {
+                       static_cast<Bytes*>(ctx)->insert(
+                           static_cast<Bytes*>(ctx)->end(), d, d + n);
+                       return 1;
+                     }};
+    SzddEncodeStats stats;
+    ASSERT_EQ(EncodeSzddWithBounds(source, sink,
+                                   static_cast<uint32_t>(input.data.size()), 0,
+                                   18, 36, &stats),
+              SzddStatus::kOk);
+    cuts += stats.forcedCuts;
+    Bytes unpacked;
+    ASSERT_EQ(DecodeBytes(packed, &unpacked), SzddStatus::kOk);
+    EXPECT_TRUE(unpacked == input.data);
+    EXPECT_GE(packed.size(), ReferenceSmallestSize(input.data));
+  }
+  EXPECT_GT(cuts, 0u);
+}
+
 TEST(SzddCodec, HeaderFields) {
   Bytes packed;
   ASSERT_EQ(EncodeBytes(Bytes(70000, 'q'), &packed), SzddStatus::kOk);
