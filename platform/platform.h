@@ -9,8 +9,10 @@
 //     the entries of its directory ("temp" and "TEMP" name one directory);
 //   - "*.*" matches every name, also one without a dot; '*' and '?' match
 //     without regard to case;
-//   - a directory search returns its entries in one fixed order: by name,
-//     compared after mapping a-z to A-Z, then byte by byte;
+//   - a directory search returns its entries in one fixed order: "." and
+//     "..", then by name compared after mapping a-z to A-Z, then byte by
+//     byte (the Windows layer sorts as well, so that FAT, network drives and
+//     Wine give the order NTFS gives);
 //   - a file whose owner-write permission is off counts as read-only: it
 //     cannot be deleted;
 //   - a rename never replaces an existing target.

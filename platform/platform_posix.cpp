@@ -32,6 +32,7 @@
 
 #include "platform/memory_requests.h"
 #include "platform/platform.h"
+#include "platform/search_order.h"
 
 extern char** environ;
 
@@ -118,18 +119,6 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
   }
 }
 
-// The order NTFS keeps: by name after mapping a-z to A-Z, then byte by byte
-// so that names differing only in case still come in one fixed order.
-bool NameComesFirst(const std::string& a, const std::string& b) {
-  size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    unsigned char x = UpperAscii(a[i]), y = UpperAscii(b[i]);
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return std::strcmp(a.c_str(), b.c_str()) < 0;
-}
-
 // '*' and '?' without regard to case, backtracking to the last '*'.
 bool MatchWildcards(const char* pattern, const char* name) {
   const char* starPattern = nullptr;
@@ -178,7 +167,9 @@ bool FindCaseVariant(const std::string& directory, const std::string& name,
   bool found = false;
   while (dirent* entry = readdir(dir)) {
     if (!SameNameIgnoringCase(entry->d_name, name.c_str())) continue;
-    if (!found || NameComesFirst(entry->d_name, *match)) *match = entry->d_name;
+    if (!found || ComesFirstInSearch(entry->d_name, match->c_str())) {
+      *match = entry->d_name;
+    }
     found = true;
   }
   closedir(dir);
@@ -375,12 +366,8 @@ struct DirectorySearch {
   size_t next = 0;
 };
 
-bool ComesFirstInSearch(const std::string& a, const std::string& b) {
-  // "." and ".." lead, as on Windows; then the NTFS order.
-  int rankA = a == "." ? 0 : a == ".." ? 1 : 2;
-  int rankB = b == "." ? 0 : b == ".." ? 1 : 2;
-  if (rankA != rankB) return rankA < rankB;
-  return NameComesFirst(a, b);
+bool NameComesFirst(const std::string& a, const std::string& b) {
+  return ComesFirstInSearch(a.c_str(), b.c_str());
 }
 
 bool DescribeEntry(const std::string& directory, const std::string& name,
@@ -434,7 +421,7 @@ SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
       }
       closedir(dir);
     }
-    std::sort(search->names.begin(), search->names.end(), ComesFirstInSearch);
+    std::sort(search->names.begin(), search->names.end(), NameComesFirst);
   } else {
     // One name: the entry that every other call would take for it.
     std::string spelled = Resolve((givenDirectory + last).c_str());

@@ -11,10 +11,14 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/memory_requests.h"
 #include "platform/platform.h"
+#include "platform/search_order.h"
 
 const char kPathSeparator = '\\';
 const char kProgramSuffix[] = ".exe";
@@ -197,36 +201,90 @@ int CopyFileToDirectory(const char* source, const char* directory) {
 // ---------------------------------------------------------------------------
 // Directory search.
 
-SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
-  if (!pattern || !found) return kNoSearch;
-  struct __finddata64_t data;
-  intptr_t search = _findfirst64(pattern, &data);
-  if (search == -1) return kNoSearch;
+namespace {
+
+// The entries are read whole when the search opens and reported in the one
+// search order, also on file systems that keep another (FAT, network drives,
+// Wine's host). An entry that has gone by the time it is reported is passed
+// over, as _findnext would.
+struct DirectorySearch {
+  std::string directory;  // the pattern up to its last separator
+  std::vector<FoundEntry> entries;
+  size_t next = 0;
+};
+
+void Describe(const struct __finddata64_t& data, FoundEntry* found) {
   // The attribute word passes through whole: 0x10 is a directory, and 0x400
   // (FILE_ATTRIBUTE_REPARSE_POINT) a symbolic link or junction. (Wine marks
   // only links to directories so; a link to a file looks like the file.)
   found->attributes = data.attrib;
   found->writeTime = data.time_write;
-  found->size = static_cast<uint32_t>(data.size);
+  found->size = static_cast<uint32_t>(data.size);  // modulo 2^32, as ever
   memcpy(found->name, data.name, sizeof found->name);
   found->name[kPathRoom - 1] = '\0';
-  return search;
 }
 
-int FindNextEntry(SearchHandle search, FoundEntry* found) {
-  if (search == kNoSearch || !found) return -1;
+bool ReportNext(DirectorySearch* search, FoundEntry* found) {
+  while (search->next < search->entries.size()) {
+    const FoundEntry& entry = search->entries[search->next++];
+    std::string path = search->directory + entry.name;
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      *found = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
+  if (!pattern || !found) return kNoSearch;
   struct __finddata64_t data;
-  if (_findnext64(search, &data) != 0) return -1;
-  found->attributes = data.attrib;
-  found->writeTime = data.time_write;
-  found->size = static_cast<uint32_t>(data.size);
-  memcpy(found->name, data.name, sizeof found->name);
-  found->name[kPathRoom - 1] = '\0';
+  intptr_t handle = _findfirst64(pattern, &data);
+  if (handle == -1) return kNoSearch;
+  DirectorySearch* search = new (std::nothrow) DirectorySearch;
+  if (!search) {
+    _findclose(handle);
+    return kNoSearch;
+  }
+  for (const char* p = pattern; *p; ++p) {
+    if (IsSeparator(*p) || *p == ':') {
+      search->directory.assign(pattern, p + 1 - pattern);
+    }
+  }
+  do {
+    FoundEntry entry;
+    Describe(data, &entry);
+    search->entries.push_back(entry);
+  } while (_findnext64(handle, &data) == 0);
+  _findclose(handle);
+  std::sort(search->entries.begin(), search->entries.end(),
+            [](const FoundEntry& a, const FoundEntry& b) {
+              return ComesFirstInSearch(a.name, b.name);
+            });
+  FoundEntry first;
+  if (!ReportNext(search, &first)) {
+    delete search;
+    return kNoSearch;
+  }
+  *found = first;
+  return reinterpret_cast<SearchHandle>(search);
+}
+
+int FindNextEntry(SearchHandle handle, FoundEntry* found) {
+  if (handle == kNoSearch || !found) return -1;
+  FoundEntry next;
+  if (!ReportNext(reinterpret_cast<DirectorySearch*>(handle), &next)) {
+    return -1;
+  }
+  *found = next;
   return 0;
 }
 
-void CloseSearch(SearchHandle search) {
-  if (search != kNoSearch) _findclose(search);
+void CloseSearch(SearchHandle handle) {
+  if (handle == kNoSearch) return;
+  delete reinterpret_cast<DirectorySearch*>(handle);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -31,15 +30,6 @@ std::vector<std::string> Search(const std::string& pattern) {
     names.push_back(found.name);
   } while (FindNextEntry(search, &found) == 0);
   CloseSearch(search);
-  return names;
-}
-
-// Windows gives its file system's order (NTFS: by name); the POSIX layer
-// promises that order everywhere. Elsewhere only the set is compared.
-std::vector<std::string> InSearchOrder(std::vector<std::string> names) {
-#ifdef _WIN32
-  std::sort(names.begin(), names.end());
-#endif
   return names;
 }
 
@@ -93,8 +83,7 @@ TEST_F(SearchTest, PatternsMatchWithoutRegardToCase) {
       {"\\Sub\\", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(InSearchOrder(Search(In(c.pattern))), InSearchOrder(c.names))
-        << c.pattern;
+    EXPECT_EQ(Search(In(c.pattern)), c.names) << c.pattern;
   }
 }
 
