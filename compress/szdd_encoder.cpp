@@ -93,25 +93,6 @@ uint32_t HashOf(const uint8_t* s) {
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 
-// How far a and b agree from n on, up to limit. Reads whole words; the
-// buffer has room behind its end for that.
-uint32_t MatchLength(const uint8_t* a, const uint8_t* b, uint32_t n,
-                     uint32_t limit) {
-  while (n < limit) {
-    uint64_t x;
-    uint64_t y;
-    memcpy(&x, a + n, 8);
-    memcpy(&y, b + n, 8);
-    uint64_t diff = x ^ y;
-    if (diff != 0) {
-      n += static_cast<uint32_t>(__builtin_ctzll(diff)) / 8;
-      return n < limit ? n : limit;
-    }
-    n += 8;
-  }
-  return limit;
-}
-
 // Inserts the string at virtual position `at` (its first `limit` bytes, at
 // least 3) and returns the length of the longest match for it within the
 // window, and its distance.
@@ -123,38 +104,61 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
   __builtin_prefetch(&e->head[HashOf(s + 1)]);
   uint64_t node = *headSlot;
   *headSlot = at;
-  // slot[0] is where the next node smaller than the new string goes, slot[1]
-  // the next larger one; indexing by side keeps the descent free of branches
-  // that the processor cannot predict.
-  uint64_t* slot[2] = {&e->child[at % kSlots][0], &e->child[at % kSlots][1]};
-  uint32_t known[2] = {0, 0};
+  // Where the next node smaller than the new string goes, and the next
+  // larger one; chosen with selects rather than branches.
+  uint64_t* smallerSlot = &e->child[at % kSlots][0];
+  uint64_t* largerSlot = &e->child[at % kSlots][1];
+  uint32_t smallerKnown = 0;
+  uint32_t largerKnown = 0;
   uint32_t best = 0;
   for (;;) {
     if (node == kNoNode || at - node > kWindow) {
-      *slot[0] = kNoNode;
-      *slot[1] = kNoNode;
+      *smallerSlot = kNoNode;
+      *largerSlot = kNoNode;
       break;
     }
     const uint8_t* c = e->buffer + (node - e->bufferStart);
-    uint32_t n =
-        MatchLength(c, s, known[0] < known[1] ? known[0] : known[1], limit);
+    // Whole words compared (little-endian: the first byte is the lowest);
+    // the buffer has room behind its end for that.
+    uint32_t n = smallerKnown < largerKnown ? smallerKnown : largerKnown;
+    uint64_t x, y, diff;
+    for (;;) {
+      memcpy(&x, c + n, 8);
+      memcpy(&y, s + n, 8);
+      diff = x ^ y;
+      if (diff != 0 || n + 8 >= limit) break;
+      n += 8;
+    }
+    uint32_t shift =
+        diff != 0 ? static_cast<uint32_t>(__builtin_ctzll(diff)) & ~7u : 64;
+    n += shift / 8;
+    if (n >= limit) {
+      // Same string as far as it can matter: the new node takes its place.
+      n = limit;
+      if (n > best) {
+        best = n;
+        *bestDistance = static_cast<uint32_t>(at - node);
+      }
+      *smallerSlot = e->child[node % kSlots][0];
+      *largerSlot = e->child[node % kSlots][1];
+      break;
+    }
     if (n > best) {
       best = n;
       *bestDistance = static_cast<uint32_t>(at - node);
     }
-    if (n == limit) {
-      // Same string as far as it can matter: the new node takes its place.
-      *slot[0] = e->child[node % kSlots][0];
-      *slot[1] = e->child[node % kSlots][1];
-      break;
-    }
     // A smaller node joins the new node's smaller subtree, where what is
     // left to place lies among its larger descendants; and the other way.
-    int side = c[n] > s[n];
-    *slot[side] = node;
-    slot[side] = &e->child[node % kSlots][side ^ 1];
-    known[side] = n;
-    node = *slot[side];
+    bool nodeSmaller = ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF);
+    uint64_t* nodeChildren = e->child[node % kSlots];
+    uint64_t* target = nodeSmaller ? smallerSlot : largerSlot;
+    *target = node;
+    uint64_t* next = nodeSmaller ? &nodeChildren[1] : &nodeChildren[0];
+    smallerSlot = nodeSmaller ? next : smallerSlot;
+    largerSlot = nodeSmaller ? largerSlot : next;
+    smallerKnown = nodeSmaller ? n : smallerKnown;
+    largerKnown = nodeSmaller ? largerKnown : n;
+    node = *next;
   }
   return best;
 }
