@@ -344,7 +344,12 @@ int CopyFileToDirectory(const char* source, const char* directory) {
   // The target spelled as the directory spells it, so that the copy replaces
   // a file whose name differs only in case, as copy does on Windows.
   std::string target = Resolve((into + name).c_str());
-  if (stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  // A directory of that name, or a read-only file, is not replaced: copy
+  // refuses both on Windows, and cp run as root would not.
+  if (stat(target.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) {
+    return 0;
+  }
   // "--" keeps a name that begins with '-' from reading as an option.
   const char* argv[] = {copier, "--", from.c_str(), target.c_str(), nullptr};
   uint32_t status = 0;
@@ -586,8 +591,15 @@ struct OpenFiles {
 };
 
 int OpenForChild(const char* path, bool writing) {
+  std::string spelled = Resolve(path);
+  // A read-only file is never overwritten, also not by root.
+  struct stat info;
+  if (writing && stat(spelled.c_str(), &info) == 0 &&
+      !(info.st_mode & S_IWUSR)) {
+    return -1;
+  }
   int flags = writing ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
-  return open(Resolve(path).c_str(), flags | O_CLOEXEC, 0666);
+  return open(spelled.c_str(), flags | O_CLOEXEC, 0666);
 }
 
 }  // namespace

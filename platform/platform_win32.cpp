@@ -178,6 +178,13 @@ int CopyFileToDirectory(const char* source, const char* directory) {
   target += name;
   if (target.size() + 1 > kPathRoom) return 0;
 
+  // A read-only target is refused outright: Windows would refuse to open it,
+  // but Wine run as root would not.
+  DWORD existing = GetFileAttributesA(target.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return 0;
+  }
   OpenHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!from.Valid()) return 0;
@@ -405,6 +412,12 @@ HANDLE InheritableStandardHandle(DWORD which) {
 }
 
 HANDLE OpenForChild(const char* path, bool writing) {
+  // A read-only file is never overwritten (Wine run as root would).
+  DWORD existing = GetFileAttributesA(path);
+  if (writing && existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & FILE_ATTRIBUTE_READONLY)) {
+    return INVALID_HANDLE_VALUE;
+  }
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   return CreateFileA(path, writing ? GENERIC_WRITE : GENERIC_READ,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,

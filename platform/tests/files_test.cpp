@@ -179,7 +179,14 @@ TEST_F(FilesTest, CopyFileToDirectoryCopiesByteForByte) {
             (std::vector<std::string>{"-ODD NAME.BIN"}));
   EXPECT_TRUE(dir.Read("Dest/-ODD NAME.BIN") == bytes);
 
-  // Onto itself, from nowhere, into nowhere: refused, nothing lost.
+  // Over a read-only file, onto itself, from nowhere, into nowhere: refused,
+  // nothing lost.
+  dir.Write("Dest/locked.bin", "locked");
+  MakeReadOnly(dir.Path("Dest/locked.bin"));
+  dir.Write("LOCKED.BIN", "new");
+  EXPECT_EQ(
+      CopyFileToDirectory(In("\\LOCKED.BIN").c_str(), In("\\Dest").c_str()), 0);
+  EXPECT_EQ(dir.Read("Dest/locked.bin"), "locked");
   EXPECT_EQ(CopyFileToDirectory(In("\\-odd name.bin").c_str(), In("").c_str()),
             0);
   EXPECT_TRUE(dir.Read("-odd name.bin") == bytes);

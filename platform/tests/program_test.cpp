@@ -152,6 +152,15 @@ TEST_F(ProgramTest, StandardStreamsGoToTheNamedFiles) {
   EXPECT_EQ(dir.Read("out.txt"), "");
   EXPECT_EQ(dir.Read("err.txt"), "");
 
+  // A read-only output file is not overwritten, and nothing runs.
+  dir.Write("locked.txt", "keep");
+  fs::permissions(dir.Path("locked.txt"), fs::perms::owner_write,
+                  fs::perm_options::remove);
+  ASSERT_EQ(Run({ProbePath(), "streams"}, nullptr, dir.Path("out.txt").c_str(),
+                dir.Path("locked.txt").c_str()),
+            0);
+  EXPECT_EQ(dir.Read("locked.txt"), "keep");
+
   ASSERT_EQ(Run({ProbePath(), "keys"}, dir.Path("missing").c_str(),
                 dir.Path("keys.txt").c_str()),
             0);
