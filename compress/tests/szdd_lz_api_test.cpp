@@ -2,8 +2,9 @@
 // LZ API of lz32.dll (LZOpenFileA and LZCopy), gives back the original, byte
 // for byte. Built for Windows only; runs under Wine.
 #include <gtest/gtest.h>
-#include <lzexpand.h>
 #include <windows.h>
+// lzexpand.h needs the types of windows.h first.
+#include <lzexpand.h>
 
 #include <filesystem>
 #include <string>
