@@ -323,7 +323,14 @@ int RenameFile(const char* from, const char* to) {
 }
 
 int ReplaceFile(const char* from, const char* to) {
-  return rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0 ? 1 : 0;
+  std::string target = Resolve(to);
+  // MoveFileEx refuses to replace a read-only file; rename would not.
+  struct stat info;
+  if (lstat(target.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) &&
+      !(info.st_mode & S_IWUSR)) {
+    return 0;
+  }
+  return rename(Resolve(from).c_str(), target.c_str()) == 0 ? 1 : 0;
 }
 
 int ResolvePath(const char* path, char* buffer, uint32_t room) {

@@ -114,6 +114,12 @@ int RenameFile(const char* from, const char* to) {
 }
 
 int ReplaceFile(const char* from, const char* to) {
+  // Windows refuses to replace a read-only file; Wine does not.
+  DWORD existing = GetFileAttributesA(to);
+  if (existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & FILE_ATTRIBUTE_READONLY)) {
+    return 0;
+  }
   return MoveFileExA(from, to,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
              ? 1

@@ -125,6 +125,12 @@ TEST_F(FilesTest, ReplaceFileMovesOverAnExistingTarget) {
             (std::vector<std::string>{"Sub", "old.txt", "temp"}));
   EXPECT_EQ(dir.Read("old.txt"), "new");
   EXPECT_EQ(ReplaceFile(In("\\new.txt").c_str(), In("\\old.txt").c_str()), 0);
+  // A read-only target stays.
+  dir.Write("other.txt", "other");
+  MakeReadOnly(dir.Path("old.txt"));
+  EXPECT_EQ(ReplaceFile(In("\\other.txt").c_str(), In("\\old.txt").c_str()), 0);
+  EXPECT_EQ(dir.Read("old.txt"), "new");
+  EXPECT_EQ(dir.Read("other.txt"), "other");
 }
 
 TEST_F(FilesTest, WorkingDirectoryChangesAndReportsWithinItsRoom) {
