@@ -14,7 +14,7 @@
 //     byte (the Windows layer sorts as well, so that FAT, network drives and
 //     Wine give the order NTFS gives);
 //   - a file whose owner-write permission is off counts as read-only: it
-//     cannot be deleted;
+//     cannot be deleted, replaced or overwritten (also not by root);
 //   - a rename never replaces an existing target.
 #pragma once
 
@@ -88,8 +88,8 @@ int DeleteOneFile(const char* path);
 int DeleteLink(const char* path);
 // rename: moves a file; fails when the target exists.
 int RenameFile(const char* from, const char* to);
-// Moves a file into place, replacing the target if it exists (MoveFileEx
-// with MOVEFILE_REPLACE_EXISTING; rename on POSIX).
+// Moves a file into place, replacing the target if it exists, unless that is
+// read-only (MoveFileEx with MOVEFILE_REPLACE_EXISTING; rename on POSIX).
 int ReplaceFile(const char* from, const char* to);
 // The path as the system spells it: separators made native and, on POSIX,
 // each existing component spelled as its directory spells it. A component
