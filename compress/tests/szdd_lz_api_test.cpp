@@ -7,6 +7,7 @@
 #include <lzexpand.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "compress/tests/szdd_test_support.h"
@@ -36,7 +37,10 @@ bool ExpandWithLzApi(const std::string& packed, const std::string& target) {
 }
 
 TEST(SzddLzApi, ExpandsWhatCompressWrites) {
-  fs::path dir = fs::temp_directory_path() / "szdd_lz_api";
+  std::random_device random;
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("szdd_lz_api_" + std::to_string(random()) + std::to_string(random()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string source = (dir / "source.dat").string();

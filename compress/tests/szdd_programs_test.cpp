@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,8 +26,11 @@ class SzddPrograms : public ::testing::Test {
   void SetUp() override {
     const ::testing::TestInfo* info =
         ::testing::UnitTest::GetInstance()->current_test_info();
+    // A name of its own, so that builds testing side by side do not meet.
+    std::random_device random;
     dir_ = fs::temp_directory_path() /
-           (std::string("szdd_programs_") + info->name());
+           (std::string("szdd_programs_") + info->name() + "_" +
+            std::to_string(random()) + std::to_string(random()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
