@@ -615,6 +615,23 @@ int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,
                uint32_t* exitStatus) {
   if (!argv || !argv[0]) return 0;
+  // A bare name is looked for on the search path by FindProgramOnSearchPath,
+  // not by posix_spawnp, which would also try the working directory for an
+  // empty entry of PATH. The program is found before any file is touched.
+  std::string program;
+  if (std::strpbrk(argv[0], "/\\")) {
+    program = Resolve(argv[0]);
+    struct stat info;
+    if (stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        access(program.c_str(), X_OK) != 0) {
+      return 0;
+    }
+  } else {
+    char found[4096];
+    if (!FindProgramOnSearchPath(argv[0], found, sizeof found)) return 0;
+    program = found;
+  }
+
   OpenFiles files;
   if (inputPath && (files.input = OpenForChild(inputPath, false)) < 0) {
     return 0;
@@ -638,27 +655,11 @@ int RunProgram(const char* const* argv, const char* inputPath,
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return 0;
-  if (files.input >= 0)
-    posix_spawn_file_actions_adddup2(&actions, files.input, 0);
-  if (files.output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, files.output, 1);
-  }
-  if (files.error >= 0)
-    posix_spawn_file_actions_adddup2(&actions, files.error, 2);
-
-  // A bare name is looked for on the search path by FindProgramOnSearchPath,
-  // not by posix_spawnp, which would also try the working directory for an
-  // empty entry of PATH.
-  std::string program;
-  if (std::strpbrk(argv[0], "/\\")) {
-    program = Resolve(argv[0]);
-  } else {
-    char found[4096];
-    if (!FindProgramOnSearchPath(argv[0], found, sizeof found)) {
-      posix_spawn_file_actions_destroy(&actions);
-      return 0;
+  const int streams[3] = {files.input, files.output, files.error};
+  for (int target = 0; target < 3; ++target) {
+    if (streams[target] >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, streams[target], target);
     }
-    program = found;
   }
   pid_t child;
   int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,

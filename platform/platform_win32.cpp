@@ -495,6 +495,7 @@ int RunProgram(const char* const* argv, const char* inputPath,
       if (length + 4 >= sizeof program) return 0;
       strcat(program, kProgramSuffix);
     }
+    if (!IsFile(program)) return 0;  // before any file is touched
   } else if (!FindProgramOnSearchPath(argv[0], program, sizeof program)) {
     return 0;
   }

@@ -243,8 +243,14 @@ TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
   ASSERT_EQ(Run({ProbePath(), "exit", "0"}, nullptr, nullptr, nullptr, &status),
             1);
   EXPECT_EQ(status, 0u);
-  EXPECT_EQ(Run({dir.Path("no-such-program")}), 0);
-  EXPECT_EQ(Run({"no-such-program-anywhere"}), 0);
+  // Not started: the output file named is not even made.
+  EXPECT_EQ(
+      Run({dir.Path("no-such-program")}, nullptr, dir.Path("out.txt").c_str()),
+      0);
+  EXPECT_EQ(
+      Run({"no-such-program-anywhere"}, nullptr, dir.Path("out.txt").c_str()),
+      0);
+  EXPECT_FALSE(dir.Exists("out.txt"));
 }
 
 TEST_F(ProgramTest, BareNamesAreFoundOnTheSearchPathAlone) {
