@@ -42,7 +42,8 @@ constexpr uint32_t kOutputSize = 1 << 16;
 
 struct Encoder {
   // Virtual stream: kWindow spaces, then the input. buffer[0] is virtual
-  // position bufferStart, which always equals the real position `base`.
+  // position bufferStart, which is never after the real position `base`:
+  // the buffer holds at least the window before the undecided part.
   uint8_t buffer[kBufferSize + 8];
   uint64_t bufferStart = 0;
   uint64_t bufferEnd = 0;
@@ -52,6 +53,8 @@ struct Encoder {
   // a newer node is always above older ones, so an out-of-window node ends a
   // descent with all of its subtree.
   uint64_t head[1 << kHashBits];
+  uint32_t nextHash = 0;
+  uint64_t nextHashAt = 0;    // the position nextHash belongs to; 0: none
   uint64_t child[kSlots][2];  // [0]: smaller strings, [1]: larger
 
   // Per undecided position, index relative to `base` (real positions).
@@ -99,9 +102,13 @@ uint32_t HashOf(const uint8_t* s) {
 uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
                         uint32_t* bestDistance) {
   const uint8_t* s = e->buffer + (at - e->bufferStart);
-  uint64_t* headSlot = &e->head[HashOf(s)];
-  // The next position's tree root is needed soon: start loading it now.
-  __builtin_prefetch(&e->head[HashOf(s + 1)]);
+  uint64_t* headSlot = &e->head[at == e->nextHashAt ? e->nextHash : HashOf(s)];
+  // The next position's tree root is needed soon: start loading it now. Its
+  // hash is kept when its three bytes are all in the buffer already.
+  uint32_t next = HashOf(s + 1);
+  __builtin_prefetch(&e->head[next]);
+  e->nextHash = next;
+  e->nextHashAt = limit > kSzddMinMatch ? at + 1 : 0;
   uint64_t node = *headSlot;
   *headSlot = at;
   // Where the next node smaller than the new string goes, and the next
@@ -216,9 +223,7 @@ void Commit(Encoder* e, uint32_t to, uint32_t last) {
   memmove(e->pred, e->pred + to, keep);
   memmove(e->longest, e->longest + to, keep);
   memmove(e->distance, e->distance + to, keep * sizeof e->distance[0]);
-  memmove(e->buffer, e->buffer + to, e->bufferEnd - e->bufferStart - to);
   e->base += to;
-  e->bufferStart += to;
   // Queued positions before `to` can serve no later position: every one that
   // still could lies on a chain through `to`.
   uint32_t kept = e->queueFirst;
@@ -282,6 +287,14 @@ uint32_t MeetingPoint(const Encoder* e, uint32_t first, uint32_t last) {
 // Reads more of the source behind bufferEnd.
 void Refill(Encoder* e) {
   uint32_t used = static_cast<uint32_t>(e->bufferEnd - e->bufferStart);
+  if (kBufferSize - used < kReadChunk) {
+    // Drop what lies more than a window before the undecided part; the
+    // buffer then starts at virtual position base, 4096 before real base.
+    uint32_t drop = static_cast<uint32_t>(e->base - e->bufferStart);
+    memmove(e->buffer, e->buffer + drop, used - drop);
+    e->bufferStart = e->base;
+    used -= drop;
+  }
   uint32_t room = kBufferSize - used;
   if (room > kReadChunk) room = kReadChunk;
   uint32_t got = 0;
