@@ -45,7 +45,10 @@ void RecordArray::SetRecord(const void* source, uint32_t index) {
 }
 
 int RecordArray::InsertRecord(const void* source, uint32_t index) {
-  // An index above the count would leave a gap of unwritten slots.
+  // The first record of an empty array lands at index 0 whatever index is
+  // asked for; otherwise an index above the count would leave a gap of
+  // unwritten slots.
+  if (count_ == 0) index = 0;
   if (count_ >= 0xFFFFFFF0u || index > count_) return 0;
   uint64_t bytes = static_cast<uint64_t>(slotStride_) * (count_ + 1);
   if (bytes > 0xFFFFFFFFu) return 0;

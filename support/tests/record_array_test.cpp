@@ -82,11 +82,11 @@ TEST_F(RecordArrayTest, InsertPlacesTheRecordAtItsIndex) {
     EXPECT_EQ(Letters(array), c.after) << c.index;
     EXPECT_EQ(array.BlockBytes(), 512u * array.Count());
   }
+  // In an empty array the first record always lands at index 0.
   RecordArray empty(kLine);
-  EXPECT_EQ(empty.InsertRecord(Record('X').data(), 5), 0);
-  EXPECT_EQ(empty.BlockBytes(), 0u);
-  EXPECT_EQ(empty.InsertRecord(Record('X').data(), 0), 1);
+  EXPECT_EQ(empty.InsertRecord(Record('X').data(), 5), 1);
   EXPECT_EQ(Letters(empty), "X");
+  EXPECT_EQ(empty.BlockBytes(), 512u);
 }
 
 TEST_F(RecordArrayTest, RemoveGetSetAndSwapWorkWithinTheCount) {
