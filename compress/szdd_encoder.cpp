@@ -329,9 +329,9 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
                                 uint32_t length, uint8_t nameChar,
                                 uint32_t checkEvery, uint32_t pendingMost,
                                 SzddEncodeStats* stats) {
-  if (checkEvery < kMaxMatch || checkEvery > kCheckEvery ||
-      pendingMost > kPendingMost || pendingMost < checkEvery ||
-      pendingMost % checkEvery != 0)
+  if (checkEvery < 32 || checkEvery > kCheckEvery ||
+      (checkEvery & (checkEvery - 1)) != 0 || pendingMost > kPendingMost ||
+      pendingMost < checkEvery || pendingMost % checkEvery != 0)
     return SzddStatus::kNoMemory;
   Encoder* e = new (std::nothrow) Encoder;
   if (e == nullptr) return SzddStatus::kNoMemory;
@@ -362,7 +362,7 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
       if (i > 0) CostPosition(e, i);
       // Position i is final; any later item starts at one of the 18
       // positions up to it.
-      if (i > 0 && i % e->checkEvery == 0) {
+      if (i > 0 && (i & (e->checkEvery - 1)) == 0) {
         uint32_t meet = MeetingPoint(e, i - (kMaxMatch - 1), i);
         if (meet > 0) {
           Commit(e, meet, i);

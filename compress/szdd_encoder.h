@@ -23,9 +23,10 @@ SzddStatus EncodeSzdd(const SzddSource& source, const SzddSink& sink,
                       SzddEncodeStats* stats);
 
 // The same with the streaming bounds made smaller, for tests of the forced
-// cut: a decided prefix is looked for every checkEvery positions (18 to
-// 4096), and the parse is cut when pendingMost positions (a multiple of
-// checkEvery, at most 131072) are undecided. EncodeSzdd uses 4096 and 131072.
+// cut: a decided prefix is looked for every checkEvery positions (a power of
+// two from 32 to 4096), and the parse is cut when pendingMost positions (a
+// multiple of checkEvery, at most 131072) are undecided. EncodeSzdd uses 4096
+// and 131072.
 SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
                                 uint32_t length, uint8_t nameChar,
                                 uint32_t checkEvery, uint32_t pendingMost,

@@ -101,7 +101,7 @@ TEST(SzddCodec, ForcedCutsKeepTheOutputValid) {
     SzddEncodeStats stats;
     ASSERT_EQ(EncodeSzddWithBounds(source, sink,
                                    static_cast<uint32_t>(input.data.size()), 0,
-                                   18, 36, &stats),
+                                   32, 64, &stats),
               SzddStatus::kOk);
     cuts += stats.forcedCuts;
     Bytes unpacked;
