@@ -79,11 +79,22 @@ for corpus in dll text; do
   ours_bytes=$(total "$work/ours-$corpus")
   ms_bytes=$(total "$work/ms-$corpus" -name '*_')
 
-  # Every file: ours expands back, and is no larger than mscompress's.
-  larger=0; broken=0
+  # Every file: ours expands back, and is no larger than mscompress's output
+  # wherever that one expands back too (mscompress garbles some small files).
+  larger=0; broken=0; ms_broken=0
   for f in $files; do
     b=$(basename "$f")
-    "$work/bin/szexpand" "$work/ours-$corpus/$b" "$work/back-$corpus/$b" && cmp -s "$f" "$work/back-$corpus/$b" || broken=$((broken + 1))
+    "$work/bin/szexpand" "$work/ours-$corpus/$b" "$work/back-$corpus/$b" 2>/dev/null &&
+      cmp -s "$f" "$work/back-$corpus/$b" || broken=$((broken + 1))
+    rm -f "$work/back-$corpus/$b"
+    if ! { "$work/bin/szexpand" "$work/ms-$corpus/${b}_" "$work/back-$corpus/$b" 2>/dev/null &&
+      cmp -s "$f" "$work/back-$corpus/$b"; }; then
+      ms_broken=$((ms_broken + 1))
+      [ "$ms_broken" -le 3 ] && echo "  mscompress output does not expand back: $f"
+      rm -f "$work/back-$corpus/$b"
+      continue
+    fi
+    rm -f "$work/back-$corpus/$b"
     o=$(stat -c %s "$work/ours-$corpus/$b"); m=$(stat -c %s "$work/ms-$corpus/${b}_")
     [ "$o" -le "$m" ] || { larger=$((larger + 1)); echo "  larger than mscompress: $b ($o > $m)"; }
   done
@@ -117,7 +128,8 @@ for corpus in dll text; do
     "$(mbps "$in_bytes" "$ms_s")" "$ms_big, $(mbps "$big_bytes" "$ms_big_s")"
   echo "speed, compress / mscompress: per file $(ratio "$ms_s" "$ours_s")x, concatenated $(ratio "$ms_big_s" "$ours_big_s")x"
   echo "exact limit: $limit_bytes bytes; ours / limit = $(ratio "$ours_bytes" "$limit_bytes"); files at the limit: $at_limit of $count"
-  echo "files where ours is larger than mscompress's: $larger; outputs that do not expand back: $broken"
+  echo "files where ours is larger than mscompress's: $larger; outputs of ours that do not expand back: $broken"
+  echo "mscompress outputs that do not expand back (left out of the comparison): $ms_broken"
   [ "$larger" -eq 0 ] && [ "$broken" -eq 0 ] && [ "$at_limit" -eq "$count" ] || status=1
 done
 exit $status
