@@ -41,15 +41,6 @@ std::string ProbePath() {
   return OwnDirectory() + kPathSeparator + "platform_probe" + kProgramSuffix;
 }
 
-std::vector<std::string> Names(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void SetSearchPath(const std::string& value) {
 #ifdef _WIN32
   _putenv_s("PATH", value.empty() ? ";" : value.c_str());
