@@ -27,7 +27,13 @@ constexpr uint32_t kMatchBits = 17;
 // Tree node slots, indexed by position modulo kSlots; more than the window.
 constexpr uint32_t kSlots = 2 * kWindow;
 constexpr uint32_t kHashBits = 14;
-constexpr uint64_t kNoNode = ~static_cast<uint64_t>(0);
+// Tree links hold virtual positions modulo 2^32, which halves the tree's
+// footprint; they are only ever compared by distance from the current
+// position. An empty link holds a position just out of the window.
+constexpr uint32_t kNoNodeAge = kWindow + 1;
+// Roots older than this are reset to empty now and then, so that a root left
+// untouched for 2^32 positions cannot look recent again.
+constexpr uint64_t kRootSweepEvery = 1u << 30;
 
 // The parse is tested for a decided prefix every kCheckEvery positions. When
 // kPendingMost positions are still undecided (inputs built to keep two
@@ -52,10 +58,10 @@ struct Encoder {
   // Binary search trees of the window's strings, one per hash of three bytes;
   // a newer node is always above older ones, so an out-of-window node ends a
   // descent with all of its subtree.
-  uint64_t head[1 << kHashBits];
+  uint32_t head[1 << kHashBits];
   uint32_t nextHash = 0;
   uint64_t nextHashAt = 0;    // the position nextHash belongs to; 0: none
-  uint64_t child[kSlots][2];  // [0]: smaller strings, [1]: larger
+  uint32_t child[kSlots][2];  // [0]: smaller strings, [1]: larger
 
   // Per undecided position, index relative to `base` (real positions).
   uint64_t base = 0;
@@ -102,29 +108,32 @@ uint32_t HashOf(const uint8_t* s) {
 uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
                         uint32_t* bestDistance) {
   const uint8_t* s = e->buffer + (at - e->bufferStart);
-  uint64_t* headSlot = &e->head[at == e->nextHashAt ? e->nextHash : HashOf(s)];
+  const uint32_t now = static_cast<uint32_t>(at);
+  const uint32_t none = now - kNoNodeAge;
+  uint32_t* headSlot = &e->head[at == e->nextHashAt ? e->nextHash : HashOf(s)];
   // The next position's tree root is needed soon: start loading it now. Its
   // hash is kept when its three bytes are all in the buffer already.
   uint32_t next = HashOf(s + 1);
   __builtin_prefetch(&e->head[next]);
   e->nextHash = next;
   e->nextHashAt = limit > kSzddMinMatch ? at + 1 : 0;
-  uint64_t node = *headSlot;
-  *headSlot = at;
+  uint32_t node = *headSlot;
+  *headSlot = now;
   // Where the next node smaller than the new string goes, and the next
   // larger one; chosen with selects rather than branches.
-  uint64_t* smallerSlot = &e->child[at % kSlots][0];
-  uint64_t* largerSlot = &e->child[at % kSlots][1];
+  uint32_t* smallerSlot = &e->child[now % kSlots][0];
+  uint32_t* largerSlot = &e->child[now % kSlots][1];
   uint32_t smallerKnown = 0;
   uint32_t largerKnown = 0;
   uint32_t best = 0;
   for (;;) {
-    if (node == kNoNode || at - node > kWindow) {
-      *smallerSlot = kNoNode;
-      *largerSlot = kNoNode;
+    uint32_t age = now - node;
+    if (age > kWindow) {
+      *smallerSlot = none;
+      *largerSlot = none;
       break;
     }
-    const uint8_t* c = e->buffer + (node - e->bufferStart);
+    const uint8_t* c = s - age;
     // Whole words compared (little-endian: the first byte is the lowest);
     // the buffer has room behind its end for that.
     uint32_t n = smallerKnown < largerKnown ? smallerKnown : largerKnown;
@@ -144,7 +153,7 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
       n = limit;
       if (n > best) {
         best = n;
-        *bestDistance = static_cast<uint32_t>(at - node);
+        *bestDistance = age;
       }
       *smallerSlot = e->child[node % kSlots][0];
       *largerSlot = e->child[node % kSlots][1];
@@ -152,15 +161,15 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
     }
     if (n > best) {
       best = n;
-      *bestDistance = static_cast<uint32_t>(at - node);
+      *bestDistance = age;
     }
     // A smaller node joins the new node's smaller subtree, where what is
     // left to place lies among its larger descendants; and the other way.
     bool nodeSmaller = ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF);
-    uint64_t* nodeChildren = e->child[node % kSlots];
-    uint64_t* target = nodeSmaller ? smallerSlot : largerSlot;
+    uint32_t* nodeChildren = e->child[node % kSlots];
+    uint32_t* target = nodeSmaller ? smallerSlot : largerSlot;
     *target = node;
-    uint64_t* next = nodeSmaller ? &nodeChildren[1] : &nodeChildren[0];
+    uint32_t* next = nodeSmaller ? &nodeChildren[1] : &nodeChildren[0];
     smallerSlot = nodeSmaller ? next : smallerSlot;
     largerSlot = nodeSmaller ? largerSlot : next;
     smallerKnown = nodeSmaller ? n : smallerKnown;
@@ -340,7 +349,8 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
   e->source = &source;
   e->sink = &sink;
   e->length = length;
-  for (uint64_t& h : e->head) h = kNoNode;
+  const uint64_t first = kWindow - kMaxMatch;
+  for (uint32_t& h : e->head) h = static_cast<uint32_t>(first) - kNoNodeAge;
   memset(e->buffer, kSzddRingFill, kWindow);
   e->bufferEnd = kWindow;
 
@@ -355,7 +365,12 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
   e->cost[0] = 0;
   // The virtual positions before kWindow - kMaxMatch all hold the same 18
   // spaces as that one, which replaces them in the tree: start there.
-  for (uint64_t at = kWindow - kMaxMatch;; ++at) {
+  for (uint64_t at = first;; ++at) {
+    if (at % kRootSweepEvery == 0) {
+      uint32_t now = static_cast<uint32_t>(at);
+      for (uint32_t& h : e->head)
+        if (now - h > kWindow) h = now - kNoNodeAge;
+    }
     while (!e->sourceDone && e->bufferEnd - at < kMaxMatch) Refill(e);
     if (at >= kWindow) {
       uint32_t i = static_cast<uint32_t>(at - kWindow - e->base);
