@@ -78,26 +78,10 @@ TEST(SzddCodec, ForcedCutsKeepTheOutputValid) {
   uint32_t cuts = 0;
   for (const NamedInput& input : TableInputs(true)) {
     SCOPED_TRACE(input.name);
-    struct State {
-      const Bytes* data;
-      size_t at;
-    } state = {&input.data, 0};
-    SzddSource source = {
-        &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
-          State* s = static_cast<State*>(ctx);
-          uint32_t n = static_cast<uint32_t>(
-              std::min<size_t>(room, s->data->size() - s->at));
-          std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
-          s->at += n;
-          *got = n;
-          return 1;
-        }};
+    BufferSource state = {&input.data, 0, 0};
+    SzddSource source = {&state, ReadMemory};
     Bytes packed;
-    SzddSink sink = {&packed, [](void* ctx, const uint8_t* d, uint32_t n) {
-                       static_cast<Bytes*>(ctx)->insert(
-                           static_cast<Bytes*>(ctx)->end(), d, d + n);
-                       return 1;
-                     }};
+    SzddSink sink = {&packed, WriteMemory};
     SzddEncodeStats stats;
     ASSERT_EQ(EncodeSzddWithBounds(source, sink,
                                    static_cast<uint32_t>(input.data.size()), 0,
@@ -126,25 +110,9 @@ TEST(SzddCodec, EncoderRefusesASourceOfAnotherLength) {
   } cases[] = {{4999}, {5001}, {0}, {100000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.announced);
-    struct State {
-      const Bytes* data;
-      size_t at;
-    } state = {&data, 0};
-    SzddSource source = {
-        &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
-          State* s = static_cast<State*>(ctx);
-          uint32_t n = static_cast<uint32_t>(
-              std::min<size_t>(room, s->data->size() - s->at));
-          std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
-          s->at += n;
-          *got = n;
-          return 1;
-        }};
-    SzddSink sink = {&out, [](void* ctx, const uint8_t* d, uint32_t n) {
-                       static_cast<Bytes*>(ctx)->insert(
-                           static_cast<Bytes*>(ctx)->end(), d, d + n);
-                       return 1;
-                     }};
+    BufferSource state = {&data, 0, 0};
+    SzddSource source = {&state, ReadMemory};
+    SzddSink sink = {&out, WriteMemory};
     EXPECT_EQ(EncodeSzdd(source, sink, c.announced, 0, nullptr),
               SzddStatus::kLengthChanged);
   }
@@ -154,30 +122,14 @@ TEST(SzddCodec, ReadAndWriteErrorsAreReported) {
   SzddSource failing = {nullptr,
                         [](void*, uint8_t*, uint32_t, uint32_t*) { return 0; }};
   Bytes sinkBytes;
-  SzddSink sink = {&sinkBytes, [](void* ctx, const uint8_t* d, uint32_t n) {
-                     static_cast<Bytes*>(ctx)->insert(
-                         static_cast<Bytes*>(ctx)->end(), d, d + n);
-                     return 1;
-                   }};
+  SzddSink sink = {&sinkBytes, WriteMemory};
   EXPECT_EQ(EncodeSzdd(failing, sink, 10, 0, nullptr), SzddStatus::kReadError);
   EXPECT_EQ(DecodeSzdd(failing, sink, nullptr), SzddStatus::kReadError);
 
   Bytes packed;
   ASSERT_EQ(EncodeBytes(RandomBytes(200000, 1), &packed), SzddStatus::kOk);
-  struct State {
-    const Bytes* data;
-    size_t at;
-  } state = {&packed, 0};
-  SzddSource source = {
-      &state, [](void* ctx, uint8_t* b, uint32_t room, uint32_t* got) {
-        State* s = static_cast<State*>(ctx);
-        uint32_t n = static_cast<uint32_t>(
-            std::min<size_t>(room, s->data->size() - s->at));
-        std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, b);
-        s->at += n;
-        *got = n;
-        return 1;
-      }};
+  BufferSource state = {&packed, 0, 0};
+  SzddSource source = {&state, ReadMemory};
   SzddSink full = {nullptr, [](void*, const uint8_t*, uint32_t) { return 0; }};
   EXPECT_EQ(DecodeSzdd(source, full, nullptr), SzddStatus::kWriteError);
 }

@@ -9,28 +9,6 @@
 
 namespace {
 
-struct MemorySource {
-  const Bytes* data;
-  size_t at;
-  uint32_t chunk;
-};
-
-int ReadMemory(void* context, uint8_t* buffer, uint32_t room, uint32_t* got) {
-  MemorySource* s = static_cast<MemorySource*>(context);
-  size_t n = std::min<size_t>(room, s->data->size() - s->at);
-  if (s->chunk != 0) n = std::min<size_t>(n, s->chunk);
-  std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, buffer);
-  s->at += n;
-  *got = static_cast<uint32_t>(n);
-  return 1;
-}
-
-int WriteMemory(void* context, const uint8_t* data, uint32_t size) {
-  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(),
-                                       data, data + size);
-  return 1;
-}
-
 // Text with the shape of documentation: words, spaces, punctuation, lines.
 Bytes MakeText(size_t size, uint32_t seed) {
   static const char* const kWords[] = {
@@ -64,9 +42,25 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 }  // namespace
 
+int ReadMemory(void* context, uint8_t* buffer, uint32_t room, uint32_t* got) {
+  BufferSource* s = static_cast<BufferSource*>(context);
+  size_t n = std::min<size_t>(room, s->data->size() - s->at);
+  if (s->chunk != 0) n = std::min<size_t>(n, s->chunk);
+  std::copy(s->data->begin() + s->at, s->data->begin() + s->at + n, buffer);
+  s->at += n;
+  *got = static_cast<uint32_t>(n);
+  return 1;
+}
+
+int WriteMemory(void* context, const uint8_t* data, uint32_t size) {
+  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(),
+                                       data, data + size);
+  return 1;
+}
+
 SzddStatus EncodeBytes(const Bytes& input, Bytes* output, uint32_t chunk) {
   output->clear();
-  MemorySource state = {&input, 0, chunk};
+  BufferSource state = {&input, 0, chunk};
   SzddSource source = {&state, ReadMemory};
   SzddSink sink = {output, WriteMemory};
   return EncodeSzdd(source, sink, static_cast<uint32_t>(input.size()), 0,
@@ -75,7 +69,7 @@ SzddStatus EncodeBytes(const Bytes& input, Bytes* output, uint32_t chunk) {
 
 SzddStatus DecodeBytes(const Bytes& input, Bytes* output, uint32_t chunk) {
   output->clear();
-  MemorySource state = {&input, 0, chunk};
+  BufferSource state = {&input, 0, chunk};
   SzddSource source = {&state, ReadMemory};
   SzddSink sink = {output, WriteMemory};
   return DecodeSzdd(source, sink, nullptr);

@@ -11,6 +11,16 @@
 
 typedef std::vector<uint8_t> Bytes;
 
+// A source that reads a buffer, at most `chunk` bytes a time (0: no bound),
+// and a sink that appends to a Bytes.
+struct BufferSource {
+  const Bytes* data;
+  size_t at;
+  uint32_t chunk;
+};
+int ReadMemory(void* context, uint8_t* buffer, uint32_t room, uint32_t* got);
+int WriteMemory(void* context, const uint8_t* data, uint32_t size);
+
 // Encodes or decodes a whole buffer. `chunk` bounds every read from the
 // source (0: no bound), to exercise the stream handling.
 SzddStatus EncodeBytes(const Bytes& input, Bytes* output, uint32_t chunk = 0);
