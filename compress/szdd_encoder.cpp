@@ -41,8 +41,10 @@ constexpr uint64_t kRootSweepEvery = 1u << 30;
 constexpr uint32_t kCheckEvery = 4096;
 constexpr uint32_t kPendingMost = 1 << 17;
 constexpr uint32_t kReadChunk = 1 << 15;
+// Room for the window before the undecided part, the undecided part, a run
+// of positions ahead (see EncodeRun) and one read.
 constexpr uint32_t kBufferSize =
-    kWindow + kPendingMost + kMaxMatch + kReadChunk;
+    kWindow + kPendingMost + kCheckEvery + kMaxMatch + kReadChunk;
 constexpr uint32_t kQueueSize = 32;  // power of two, more than kMaxMatch
 constexpr uint32_t kOutputSize = 1 << 16;
 
@@ -104,9 +106,10 @@ uint32_t HashOf(const uint8_t* s) {
 
 // Inserts the string at virtual position `at` (its first `limit` bytes, at
 // least 3) and returns the length of the longest match for it within the
-// window, and its distance.
-uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
-                        uint32_t* bestDistance) {
+// window, and its distance. Inlined into the loop of EncodeRun, which calls
+// it for nearly every position.
+inline __attribute__((always_inline)) uint32_t InsertAndMatch(
+    Encoder* e, uint64_t at, uint32_t limit, uint32_t* bestDistance) {
   const uint8_t* s = e->buffer + (at - e->bufferStart);
   const uint32_t now = static_cast<uint32_t>(at);
   const uint32_t none = now - kNoNodeAge;
@@ -126,6 +129,7 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
   uint32_t smallerKnown = 0;
   uint32_t largerKnown = 0;
   uint32_t best = 0;
+  uint32_t distance = 0;
   for (;;) {
     uint32_t age = now - node;
     if (age > kWindow) {
@@ -153,7 +157,7 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
       n = limit;
       if (n > best) {
         best = n;
-        *bestDistance = age;
+        distance = age;
       }
       *smallerSlot = e->child[node % kSlots][0];
       *largerSlot = e->child[node % kSlots][1];
@@ -161,7 +165,7 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
     }
     if (n > best) {
       best = n;
-      *bestDistance = age;
+      distance = age;
     }
     // A smaller node joins the new node's smaller subtree, where what is
     // left to place lies among its larger descendants; and the other way.
@@ -176,6 +180,7 @@ uint32_t InsertAndMatch(Encoder* e, uint64_t at, uint32_t limit,
     largerKnown = nodeSmaller ? largerKnown : n;
     node = *next;
   }
+  *bestDistance = distance;
   return best;
 }
 
@@ -293,6 +298,21 @@ uint32_t MeetingPoint(const Encoder* e, uint32_t first, uint32_t last) {
   return meet;
 }
 
+// Relative position i, a multiple of checkEvery, is final: writes out what
+// every parse through it shares. Any later item starts at one of the 18
+// positions up to i.
+void CommitDecided(Encoder* e, uint32_t i) {
+  uint32_t meet = MeetingPoint(e, i - (kMaxMatch - 1), i);
+  if (meet > 0) {
+    Commit(e, meet, i);
+  } else if (i >= e->pendingMost) {
+    // No decided prefix in sight: make i the start of the rest.
+    Commit(e, i, i);
+    e->queueFirst = e->queueEnd = 0;
+    ++e->forcedCuts;
+  }
+}
+
 // Reads more of the source behind bufferEnd.
 void Refill(Encoder* e) {
   uint32_t used = static_cast<uint32_t>(e->bufferEnd - e->bufferStart);
@@ -323,6 +343,38 @@ void Refill(Encoder* e) {
     return;
   }
   e->bufferEnd += got;
+}
+
+// The bulk of the input, in runs: the real positions from `at` up to the
+// next test for a decided prefix, while each has all of its 18 bytes in the
+// buffer. The matches of the whole run are found first and then costed, which
+// keeps each loop small; the result is the same as position by position.
+// Returns the first position not handled, `at` itself when no run starts
+// there (the start of the input, a root sweep, the last bytes).
+uint64_t EncodeRun(Encoder* e, uint64_t at) {
+  while (!e->sourceDone && e->bufferEnd - at < kMaxMatch + kCheckEvery)
+    Refill(e);
+  if (at <= kWindow || at % kRootSweepEvery == 0 ||
+      e->bufferEnd - at < kMaxMatch)
+    return at;
+  uint32_t first = static_cast<uint32_t>(at - kWindow - e->base);
+  uint32_t last = ((first - 1) | (e->checkEvery - 1)) + 1;
+  uint64_t count = last - first + 1;
+  uint64_t full = e->bufferEnd - at - (kMaxMatch - 1);
+  uint64_t toSweep = kRootSweepEvery - at % kRootSweepEvery;
+  if (count > full) count = full;
+  if (count > toSweep) count = toSweep;
+  uint32_t end = first + static_cast<uint32_t>(count);
+  for (uint32_t i = first; i < end; ++i) {
+    uint32_t matchDistance = 0;
+    uint32_t match =
+        InsertAndMatch(e, at + (i - first), kMaxMatch, &matchDistance);
+    e->longest[i] = static_cast<uint8_t>(match);
+    e->distance[i] = static_cast<uint16_t>(matchDistance);
+  }
+  for (uint32_t i = first; i < end; ++i) CostPosition(e, i);
+  if (end - 1 == last) CommitDecided(e, last);
+  return at + count;
 }
 
 }  // namespace
@@ -366,6 +418,7 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
   // The virtual positions before kWindow - kMaxMatch all hold the same 18
   // spaces as that one, which replaces them in the tree: start there.
   for (uint64_t at = first;; ++at) {
+    at = EncodeRun(e, at);
     if (at % kRootSweepEvery == 0) {
       uint32_t now = static_cast<uint32_t>(at);
       for (uint32_t& h : e->head)
@@ -377,17 +430,7 @@ SzddStatus EncodeSzddWithBounds(const SzddSource& source, const SzddSink& sink,
       if (i > 0) CostPosition(e, i);
       // Position i is final; any later item starts at one of the 18
       // positions up to it.
-      if (i > 0 && (i & (e->checkEvery - 1)) == 0) {
-        uint32_t meet = MeetingPoint(e, i - (kMaxMatch - 1), i);
-        if (meet > 0) {
-          Commit(e, meet, i);
-        } else if (i >= e->pendingMost) {
-          // No decided prefix in sight: make i the start of the rest.
-          Commit(e, i, i);
-          e->queueFirst = e->queueEnd = 0;
-          ++e->forcedCuts;
-        }
-      }
+      if (i > 0 && (i & (e->checkEvery - 1)) == 0) CommitDecided(e, i);
     }
     if (at >= e->bufferEnd) break;
     uint64_t ahead = e->bufferEnd - at;
