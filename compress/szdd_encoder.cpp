@@ -354,10 +354,11 @@ void Refill(Encoder* e) {
 uint64_t EncodeRun(Encoder* e, uint64_t at) {
   while (!e->sourceDone && e->bufferEnd - at < kMaxMatch + kCheckEvery)
     Refill(e);
-  if (at <= kWindow || at % kRootSweepEvery == 0 ||
+  if (at < kWindow || at % kRootSweepEvery == 0 ||
       e->bufferEnd - at < kMaxMatch)
     return at;
   uint32_t first = static_cast<uint32_t>(at - kWindow - e->base);
+  if (first == 0) return at;
   uint32_t last = ((first - 1) | (e->checkEvery - 1)) + 1;
   uint64_t count = last - first + 1;
   uint64_t full = e->bufferEnd - at - (kMaxMatch - 1);
