@@ -14,6 +14,7 @@
 
 #include "launcher/splash_geometry.h"
 #include "launcher/splash_window.h"
+#include "launcher/tests/test_files.h"
 
 namespace {
 
@@ -72,21 +73,11 @@ void MakeDirectories(const std::string& path) {
   }
 }
 
+// The file's bytes, or "<missing>" when there is no such file.
 std::string ReadBytes(const std::string& path) {
-  std::string data;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  int c;
-  while ((c = fgetc(f)) != EOF) data.push_back(static_cast<char>(c));
-  fclose(f);
-  return data;
-}
-
-void WriteBytes(const std::string& path, const std::string& data) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
+  bool exists = false;
+  std::string data = ReadAll(path, &exists);
+  return exists ? data : "<missing>";
 }
 
 struct EngineFiles {
@@ -116,7 +107,7 @@ void MakeFixture(const std::string& dir, const EngineFiles& files,
       << exe;
   for (int i = 0; i < 5; ++i) {
     if (files.content[i] == "<none>") continue;
-    WriteBytes(dir + "\\" + kFiveNames[i], files.content[i]);
+    WriteAll(dir + "\\" + kFiveNames[i], files.content[i]);
   }
 }
 
@@ -390,9 +381,9 @@ TEST_F(LauncherRunTest, CopiesTheFiveFilesAndHandsOverItsDirectory) {
   // to; other files in the staging directory stay.
   MakeDirectories(kStaging);
   for (const char* name : kFiveNames) {
-    WriteBytes(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
+    WriteAll(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
   }
-  WriteBytes(std::string(kStaging) + "\\other.txt", "left alone");
+  WriteAll(std::string(kStaging) + "\\other.txt", "left alone");
 
   std::string record =
       RunExpectingHandOver(std::string(kFixture) + "\\launcher.exe");
@@ -423,7 +414,7 @@ TEST_F(LauncherRunTest, LauncherInTheStagingDirectoryKeepsItsFiles) {
 
 TEST_F(LauncherRunTest, StagingDirectoryThatCannotBeMadeIsReported) {
   MakeFixture(kFixture, StandardFiles("sample"));
-  WriteBytes(kStaging, "a plain file in the way");
+  WriteAll(kStaging, "a plain file in the way");
   RunExpectingBox(std::string(kFixture) + "\\launcher.exe",
                   "Can't Make install temp directory", "Setup Error");
   EXPECT_EQ(ReadBytes(kStaging), "a plain file in the way");

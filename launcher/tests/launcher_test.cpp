@@ -9,26 +9,9 @@
 #include <string>
 
 #include "launcher/splash_window.h"
+#include "launcher/tests/test_files.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path, bool* exists = nullptr) {
-  std::string data;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (exists) *exists = f != nullptr;
-  if (!f) return data;
-  int c;
-  while ((c = fgetc(f)) != EOF) data.push_back(static_cast<char>(c));
-  fclose(f);
-  return data;
-}
-
-void WriteAll(const std::string& path, const std::string& data) {
-  FILE* f = fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
-}
 
 class CopyFileBytesTest : public ::testing::Test {
  protected:
