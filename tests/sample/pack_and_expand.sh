@@ -88,10 +88,13 @@ echo "$lines files on $disks disks, each checked with ${#expanders[@]} reader(s)
 # there is removed again afterwards, unless it was there before.
 system32=$(run winepath -u 'C:\windows\system32' 2>/dev/null)
 [ -d "$system32" ] || { echo "cannot find the system folder of the Wine prefix"; exit 1; }
-placed=()
+placed=() made=()
 while IFS= read -r rel; do
   [ -e "$system32/$rel" ] || placed+=("$system32/$rel")
 done < <(cd "$base/system" && find . -type f ! -name '.*' -printf '%P\n')
+while IFS= read -r rel; do
+  [ -e "$system32/$rel" ] || made=("$system32/$rel" "${made[@]}")
+done < <(cd "$base/system" && find . -mindepth 1 -type d -printf '%P\n')
 target="$work/installed"
 status=0
 run "$base/DISK1/_install.ovr" "$(native_path "$base/DISK1")" /S "/D=$(native_path "$target")" \
@@ -107,5 +110,6 @@ while IFS= read -r rel; do
   cmp -s "$base/system/$rel" "$system32/$rel" || { echo "system32/$rel differs"; failures=$((failures + 1)); }
 done < <(cd "$base/system" && find . -type f ! -name '.*' -printf '%P\n')
 rm -f "${placed[@]}"
+for dir in "${made[@]}"; do rmdir "$dir" 2>/dev/null; done
 echo "installed from DISK1: $(find "$target" -type f | wc -l) files; $failures failure(s)"
 [ "$failures" -eq 0 ]
