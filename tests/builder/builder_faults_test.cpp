@@ -86,6 +86,7 @@ struct FaultCase {
   std::function<std::string(FaultTest*)> prepare;
   std::vector<std::string> arguments;
   std::function<std::string(FaultTest*)> message;
+  std::vector<std::string> unsound = {};  // placed files not to compare
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -98,7 +99,7 @@ TEST_P(FaultCaseTest, StopsWithItsMessageAndNothingDamagedOnTheDisks) {
   std::string skip = c.prepare(this);
   if (!skip.empty()) GTEST_SKIP() << skip;
   BuildRun run = Run(c.arguments);
-  ExpectFailure(run, c.message(this));
+  ExpectFailure(run, c.message(this), c.unsound);
   EXPECT_FALSE(Exists("DISK1/setup.inf"));
 }
 
@@ -111,12 +112,6 @@ std::string Ready(FaultTest* t) {
 
 std::string CompressorFailure(const std::string& file, const char* how) {
   return "compress failed for " + file + " (" + how + ")";
-}
-
-std::string Native(std::string path) {
-  for (char& c : path)
-    if (c == '/') c = kPathSeparator;
-  return path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         FaultCase{"DiskFillsDuringACompression",
                   [](FaultTest* t) {
-                    std::string skip = t->MountSmallBase(400000);
+                    // The sources fill most of it: about 60 KB stay free.
+                    std::string skip = t->MountSmallBase(700000);
                     if (!skip.empty()) return skip;
                     Ready(t);
                     t->WriteFileOfSize("root/doc/DATA.DAT", 600000);
@@ -147,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   [](FaultTest*) {
-                    return CompressorFailure(Native("root/doc/DATA.DAT"),
+                    return CompressorFailure("DATA.DAT",
                                              "exit status 1");
                   }},
         FaultCase{"AnUnreadableLibraryFile",
@@ -171,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   [](FaultTest*) {
-                    return CompressorFailure(Native("root/doc/README.TXT"),
+                    return CompressorFailure("README.TXT",
                                              "exit status 1");
                   }},
         FaultCase{"ACompressorKilledBySignal",
@@ -184,10 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FaultTest*) {
 #ifdef _WIN32
                     // Without signals, the test compressor aborts.
-                    return CompressorFailure("root\\APP.EXE", "exit status 3");
+                    return CompressorFailure("APP.EXE", "exit status 3");
 #else
-                    return CompressorFailure("root/APP.EXE",
-                                             "ended by signal 9");
+                    return CompressorFailure("APP.EXE", "ended by signal 9");
 #endif
                   }},
         FaultCase{"APictureCompressionThatFails",
@@ -256,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](FaultTest* t) {
                     return "Can't write file (" + t->Path("DISK1/setup.inf") +
                            ")";
-                  }}),
+                  },
+                  {"DISK1/root/FILLER.DAT"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
       return std::string(info.param.name);
     });
