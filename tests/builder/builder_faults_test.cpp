@@ -321,6 +321,7 @@ TEST_F(FaultTest, AKilledRunLeavesNoCompressorBehind) {
     SCOPED_TRACE("round " + std::to_string(round));
     ReleaseSlowCompressions(false);
     WriteFile("compress.started", "");
+    fs::remove(Path("compress.finished"));
     WriteFile("root/APP.EXE", "first run's data");
     Compressed("APP.EXE", "slow");
     Background first = StartInBackground({});
@@ -337,6 +338,8 @@ TEST_F(FaultTest, AKilledRunLeavesNoCompressorBehind) {
     EXPECT_EQ(ReadFile("DISK1/root/APP.EXE"), "second run's data");
     ExpectSoundDisks();
     EXPECT_FALSE(Exists("TEMP/imsi.zip"));
+    // Released long ago, a live one would have finished by now.
+    EXPECT_FALSE(SlowCompressionFinishes(300)) << "the compressor outlived its run";
   }
 }
 

@@ -442,6 +442,16 @@ bool BuilderTest::WaitForSlowCompressions(size_t count) const {
       60);
 }
 
+bool BuilderTest::SlowCompressionFinishes(int milliseconds) const {
+  auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!Exists("compress.finished")) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void BuilderTest::ReleaseSlowCompressions(bool release) {
   std::error_code error;
   if (release)

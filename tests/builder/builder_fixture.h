@@ -64,6 +64,8 @@ class BuilderTest : public ::testing::Test {
   bool WaitForSlowCompressions(size_t count) const;
   // Lets the slow actions go on (or, with false, makes the next ones wait).
   void ReleaseSlowCompressions(bool release);
+  // Whether a slow action finishes within the time given.
+  bool SlowCompressionFinishes(int milliseconds) const;
 
   // Puts the base directory on a file system of its own with about room
   // bytes free beside the programs (a small tmpfs; Linux, as root). "" when

@@ -10,7 +10,8 @@
 //   <name> TAB killed    copies the first half, then is killed by SIGKILL
 //                        (on Windows it aborts)
 //   <name> TAB slow      appends a line to compress.started, waits (at most
-//                        60 s) until compress.go exists, then copies
+//                        60 s) until compress.go exists, then copies and
+//                        appends a line to compress.finished
 //   <name> TAB fill      writes until the file system is full and succeeds
 // A line with the name "*" holds for every name without a line of its own;
 // without any line the source is copied unchanged.
@@ -113,15 +114,23 @@ static int CopyFirstHalf(const char* source, const char* target) {
   return fclose(out) == 0 ? 0 : 1;
 }
 
-static void WaitForGo(const std::string& directory) {
-  FILE* started = fopen((directory + "/compress.started").c_str(), "ab");
-  if (started != nullptr) {
-    fputs("started\n", started);
-    fclose(started);
+static void AppendLine(const std::string& path, const char* line) {
+  FILE* file = fopen(path.c_str(), "ab");
+  if (file != nullptr) {
+    fputs(line, file);
+    fclose(file);
   }
+}
+
+static int SlowCopy(const std::string& directory, const char* source,
+                    const char* target) {
+  AppendLine(directory + "/compress.started", "started\n");
   std::string go = directory + "/compress.go";
   for (int i = 0; i < 6000 && !PathExists(go.c_str()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int failed = CopyBytes(source, target);
+  AppendLine(directory + "/compress.finished", "finished\n");
+  return failed;
 }
 
 static int Fill(const char* target) {
@@ -164,10 +173,7 @@ int main(int argc, char** argv) {
 #endif
     abort();
   }
-  if (action == "slow") {
-    WaitForGo(directory);
-    return CopyBytes(argv[1], argv[2]);
-  }
+  if (action == "slow") return SlowCopy(directory, argv[1], argv[2]);
   if (action == "fill") return Fill(argv[2]);
   if (action.empty() || action == "copy") return CopyBytes(argv[1], argv[2]);
   return WriteBytes(argv[2], strtol(action.c_str(), nullptr, 10));
