@@ -96,10 +96,60 @@ void BuilderTest::SetUpPrograms() {
               Path(std::string("compress") + kProgramSuffix));
 }
 
+#ifdef _WIN32
+namespace {
+
+// Under Wine the host's own programs can be started, and a Windows path has a
+// host path: the small file system is mounted by the host's mount.
+std::string HostPathOf(const std::string& path) {
+  typedef char*(CDECL * UnixName)(LPCWSTR);
+  UnixName unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                     "wine_get_unix_file_name")));
+  if (!unixName) return "";
+  wchar_t wide[kPathRoom];
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, kPathRoom))
+    return "";
+  char* host = unixName(wide);
+  if (!host) return "";
+  std::string result(host);
+  HeapFree(GetProcessHeap(), 0, host);
+  return result;
+}
+
+void RunHostProgram(const char* program, std::string line) {
+  STARTUPINFOA startup;
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (CreateProcessA(program, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+uint64_t VolumeBytes(const std::string& path) {
+  ULARGE_INTEGER available, total, free;
+  if (!GetDiskFreeSpaceExA((path + "\\").c_str(), &available, &total, &free))
+    return 0;
+  return total.QuadPart;
+}
+
+}  // namespace
+#endif
+
 void BuilderTest::TearDown() {
   std::error_code error;
-#ifdef __linux__
+#if defined(__linux__)
   if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+#elif defined(_WIN32)
+  if (!mounted_.empty()) {
+    uint64_t small = VolumeBytes(base_);
+    RunHostProgram("Z:\\bin\\umount", "umount -l \"" + mounted_ + "\"");
+    for (int i = 0; i < 1000 && VolumeBytes(base_) == small; ++i) Sleep(10);
+  }
 #endif
   // Read-only fixtures must be writable again before they can go.
   for (auto it = fs::recursive_directory_iterator(AsPath(top_), error);
@@ -461,24 +511,35 @@ void BuilderTest::ReleaseSlowCompressions(bool release) {
 }
 
 std::string BuilderTest::MountSmallBase(uint64_t room) {
-#ifdef __linux__
-  if (geteuid() != 0) return "a small file system is mounted only as root";
   uint64_t programs = 0;
   for (const std::string& name : Entries("")) {
     std::error_code error;
     uint64_t size = fs::file_size(AsPath(Path(name)), error);
     if (!error) programs += (size + 4095) / 4096 * 4096;
   }
-  std::string size = "size=" + std::to_string(programs + room);
+  uint64_t bytes = programs + room;
+  std::string size = "size=" + std::to_string(bytes);
+#if defined(__linux__)
+  if (geteuid() != 0) return "a small file system is mounted only as root";
   if (mount("tmpfs", base_.c_str(), "tmpfs", 0, size.c_str()) != 0)
     return std::string("cannot mount a tmpfs here: ") + strerror(errno);
   mounted_ = base_;
+#elif defined(_WIN32)
+  std::string host = HostPathOf(base_);
+  if (host.empty()) return "no host to mount a small file system on";
+  RunHostProgram("Z:\\bin\\mount",
+                 "mount -t tmpfs -o " + size + " tmpfs \"" + host + "\"");
+  // The host's mount reports no status here: the volume's size tells.
+  auto small = [&] { return VolumeBytes(base_) <= bytes + 65536; };
+  for (int i = 0; i < 1000 && !small(); ++i) Sleep(10);
+  if (!small()) return "cannot mount a tmpfs here (not root on the host?)";
+  mounted_ = host;
+#else
+  (void)bytes;
+  return "a small file system is made only on Linux and under Wine";
+#endif
   SetUpPrograms();
   return "";
-#else
-  (void)room;
-  return "a small file system is made only on Linux";
-#endif
 }
 
 void BuilderTest::ExpectSoundDisks(const std::vector<std::string>& skip) const {
