@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -162,7 +161,8 @@ int RunCopy(const char* source, const char* directory, uint32_t room) {
                 kPathSeparator, name);
     return 0;
   }
-  PathFacts from, to;
+  PathFacts from = {PathKind::kMissing, 0};
+  PathFacts to = {PathKind::kMissing, 0};
   if (copied && ReadPathFacts(source, &from) && ReadPathFacts(target, &to) &&
       from.kind == PathKind::kFile && to.kind == PathKind::kFile &&
       from.size == to.size)
