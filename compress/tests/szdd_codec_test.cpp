@@ -235,10 +235,6 @@ TEST(SzddCodec, DecoderSurvivesCutsAndGarbage) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 Bytes EncodeWith(const Bytes& input, const SzddEncodeOptions& options,
                  SzddEncodeStats* stats, uint32_t chunk = 0) {
   BufferSource state = {&input, 0, chunk};
@@ -254,10 +250,10 @@ Bytes EncodeWith(const Bytes& input, const SzddEncodeOptions& options,
 
 // Inputs cut just around the border of blocks of `block` positions.
 std::vector<NamedInput> BorderInputs(uint32_t block) {
-  Bytes head = RandomBytes(block - 1500, 31);
+  Bytes head = RandomBytes(block - 1000, 31);
   // Bytes from early on, copied so that they straddle the border.
   Bytes crossing = head;
-  crossing.insert(crossing.end(), head.begin() + 200, head.begin() + 3200);
+  crossing.insert(crossing.end(), head.end() - 2500, head.end() - 500);
   Bytes spaces = RandomBytes(block - 100, 32);
   spaces.insert(spaces.end(), 300, ' ');
   Bytes tail = RandomBytes(500, 33);
@@ -274,8 +270,6 @@ std::vector<NamedInput> BorderInputs(uint32_t block) {
   inputs.back().data.resize(2 * block + 1);
   return inputs;
 }
-
-}  // namespace
 
 // The threads only share the match finding: the output is byte for byte the
 // single-threaded one, whatever the thread count and the block size.
@@ -346,3 +340,5 @@ TEST(SzddCodec, ThreadsStartOnlyForInputsThatCanShareThem) {
     EXPECT_EQ(stats.helperThreads > 0, c.shared);
   }
 }
+
+}  // namespace
