@@ -14,7 +14,9 @@ codec=(compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_pa
   compress/szdd_decoder.cpp platform/threads_posix.cpp)
 clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp "${codec[@]}" -pthread -o "$out/szdd_fuzz"
 clang++ -std=c++17 -O2 -I. compress/compress_main.cpp compress/file_job.cpp \
-  "${codec[@]}" -pthread -o "$out/compress"
+  compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
+  compress/szdd_decoder.cpp platform/*_posix.cpp platform/memory_requests.cpp \
+  platform/search_order.cpp -pthread -o "$out/compress"
 
 # Seeds: compressed forms of small, varied inputs.
 printf '' >"$out/plain/empty"
