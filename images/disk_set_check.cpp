@@ -232,7 +232,8 @@ void Checker::CheckUnlisted(uint32_t number, DiskState* disk) {
 void Checker::Summarise(uint32_t number, DiskState* disk) {
   std::string name = "DISK" + std::to_string(number);
   if (disk->folder.empty()) return;
-  std::string summary = name + ": " + std::to_string(disk->listed) + " files listed, " +
+  std::string summary = name + ": " + std::to_string(disk->listed) +
+                        (disk->listed == 1 ? " file listed, " : " files listed, ") +
                         std::to_string(disk->sound) + " sound";
   if (options_.sizeSetting != 0) {
     uint64_t capacity = uint64_t{options_.sizeSetting} * 1000;
@@ -296,7 +297,8 @@ void Checker::Run(const std::vector<SetLine>& lines) {
   for (auto& [number, disk] : disks) {
     if (disk.folder.empty()) {
       Problem(nullptr, "DISK" + std::to_string(number) + " is missing: setup.inf lists " +
-                           std::to_string(disk.listed) + " files on it");
+                           std::to_string(disk.listed) +
+                           (disk.listed == 1 ? " file on it" : " files on it"));
       continue;
     }
     for (const SetLine& line : lines) {
