@@ -1,6 +1,5 @@
 #include "images/disk_set_check.h"
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -10,6 +9,7 @@
 #include "images/disk_folders.h"
 #include "images/fat_format.h"
 #include "images/image_writer.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,14 +22,6 @@ std::string UpperCased(const std::string& text) {
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
   }
   return result;
-}
-
-// A path below base given with backslashes, as the host spells it.
-std::string HostPath(const std::string& base, const std::string& relative) {
-  std::string joined = JoinDiskPath(base, relative);
-  char resolved[4 * kPathRoom];
-  if (ResolvePath(joined.c_str(), resolved, sizeof resolved)) return resolved;
-  return joined;
 }
 
 // Every file below folder, as relative paths with backslashes ("doc\\A.TXT"),
@@ -55,20 +47,13 @@ void ListFiles(const std::string& folder, const std::string& prefix,
   CloseSearch(search);
 }
 
-struct FileSource {
-  FILE* file;
-};
-
 int ReadSource(void* context, uint8_t* buffer, uint32_t room, uint32_t* got) {
-  FileSource* source = static_cast<FileSource*>(context);
-  size_t n = fread(buffer, 1, room, source->file);
-  *got = static_cast<uint32_t>(n);
-  return n < room && ferror(source->file) ? 0 : 1;
+  return ReadFromFile(*static_cast<FileHandle*>(context), buffer, room, got);
 }
 
 // Counts the expanded bytes and compares them with the original, if any.
 struct Comparison {
-  FILE* original;  // null: nothing to compare with
+  FileHandle original;  // kNoFile: nothing to compare with
   uint64_t expanded;
   int differs;
   uint64_t firstDifference;
@@ -76,14 +61,18 @@ struct Comparison {
 
 int CompareExpanded(void* context, const uint8_t* data, uint32_t size) {
   Comparison* c = static_cast<Comparison*>(context);
-  if (c->original != nullptr && !c->differs) {
+  if (c->original != kNoFile && !c->differs) {
     uint8_t buffer[4096];
     uint32_t done = 0;
     while (done < size && !c->differs) {
       uint32_t part = size - done < sizeof buffer ? size - done : sizeof buffer;
-      size_t got = fread(buffer, 1, part, c->original);
+      uint32_t got = 0, filled = 0;
+      while (filled < part && ReadFromFile(c->original, buffer + filled, part - filled, &got) &&
+             got != 0) {
+        filled += got;
+      }
       for (uint32_t i = 0; i < part; ++i) {
-        if (i >= got || buffer[i] != data[done + i]) {
+        if (i >= filled || buffer[i] != data[done + i]) {
           c->differs = 1;
           c->firstDifference = c->expanded + done + i;
           break;
@@ -142,41 +131,36 @@ int Checker::TreeIsThere(const std::string& directory) const {
 void Checker::CheckLine(const SetLine& line, DiskState* disk) {
   std::string relative = line.directory + "\\" + line.name;
   std::string label = "DISK" + std::to_string(line.disk) + ": " + Where(line);
-  std::string packedPath = HostPath(disk->folder, relative);
-  FoundEntry found;
-  SearchHandle search = FindFirstEntry(packedPath.c_str(), &found);
-  if (search != kNoSearch) CloseSearch(search);
-  FILE* packed = search == kNoSearch || (found.attributes & kFoundDirectory)
-                     ? nullptr
-                     : fopen(packedPath.c_str(), "rb");
-  if (packed == nullptr) {
+  std::string packedPath = JoinDiskPath(disk->folder, relative);
+  PathFacts facts;
+  FileHandle packed = ReadPathFacts(packedPath.c_str(), &facts) && facts.kind == PathKind::kFile
+                          ? OpenFileForReading(packedPath.c_str())
+                          : kNoFile;
+  if (packed == kNoFile) {
     Problem(disk, label + " is missing");
     return;
   }
-  disk->content.files.push_back({line.directory, found.size});
+  disk->content.files.push_back({line.directory, static_cast<uint32_t>(facts.size)});
 
-  Comparison comparison = {nullptr, 0, 0, 0};
+  Comparison comparison = {kNoFile, 0, 0, 0};
   int compared = 0;
-  uint32_t originalSize = 0;
+  uint64_t originalSize = 0;
   if (TreeIsThere(line.directory)) {
-    std::string originalPath = HostPath(base_, relative);
-    SearchHandle original = FindFirstEntry(originalPath.c_str(), &found);
-    if (original != kNoSearch) CloseSearch(original);
-    if (original == kNoSearch || (found.attributes & kFoundDirectory) ||
-        (comparison.original = fopen(originalPath.c_str(), "rb")) == nullptr) {
-      fclose(packed);
+    std::string originalPath = JoinDiskPath(base_, relative);
+    if (!ReadPathFacts(originalPath.c_str(), &facts) || facts.kind != PathKind::kFile ||
+        (comparison.original = OpenFileForReading(originalPath.c_str())) == kNoFile) {
+      CloseFile(packed);
       Problem(disk, label + " is not in the product tree");
       return;
     }
     compared = 1;
-    originalSize = found.size;
+    originalSize = facts.size;
   }
-  FileSource source = {packed};
   SzddHeaderInfo info = {0, 0};
   SzddStatus status =
-      DecodeSzdd({&source, ReadSource}, {&comparison, CompareExpanded}, &info);
-  fclose(packed);
-  if (comparison.original != nullptr) fclose(comparison.original);
+      DecodeSzdd({&packed, ReadSource}, {&comparison, CompareExpanded}, &info);
+  CloseFile(packed);
+  if (comparison.original != kNoFile) CloseFile(comparison.original);
 
   if (status != SzddStatus::kOk) {
     const char* what = status == SzddStatus::kTruncatedMatch ||
@@ -286,12 +270,11 @@ void Checker::Run(const std::vector<SetLine>& lines) {
                               line.directory + "\\" + line.name));
   }
   for (const char* tree : kTrees) {
-    std::string path = HostPath(base_, tree);
-    FoundEntry found;
-    SearchHandle search = FindFirstEntry(path.c_str(), &found);
-    if (search == kNoSearch) continue;
-    CloseSearch(search);
-    if (found.attributes & kFoundDirectory) trees_.insert(UpperCased(tree));
+    PathFacts facts;
+    if (ReadPathFacts(JoinDiskPath(base_, tree).c_str(), &facts) &&
+        facts.kind == PathKind::kDirectory) {
+      trees_.insert(UpperCased(tree));
+    }
   }
 
   for (auto& [number, disk] : disks) {
@@ -315,7 +298,7 @@ void Checker::Run(const std::vector<SetLine>& lines) {
   for (const char* tree : kTrees) {
     if (trees_.count(UpperCased(tree)) == 0) continue;
     std::map<std::string, uint32_t> files;
-    ListFiles(HostPath(base_, tree), tree, 1, &files);
+    ListFiles(JoinDiskPath(base_, tree), tree, 1, &files);
     for (const auto& entry : files) {
       if (inManifest.count(UpperCased(entry.first)) == 0) {
         Problem(nullptr, entry.first +

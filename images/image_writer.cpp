@@ -1,11 +1,10 @@
 #include "images/image_writer.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "images/fat_names.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -116,24 +115,37 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
   }
 }
 
+std::string FileErrorText() {
+  char text[160];
+  DescribeFileError(LastFileError(), text, sizeof text);
+  return text;
+}
+
 int ReadFileInto(const ImageEntry& entry, uint8_t* out, std::string* error) {
-  FILE* file = fopen(entry.hostPath.c_str(), "rb");
-  if (file == nullptr) {
-    *error = entry.hostPath + ": cannot be read: " + strerror(errno);
+  FileHandle file = OpenFileForReading(entry.hostPath.c_str());
+  if (file == kNoFile) {
+    *error = entry.hostPath + ": cannot be read: " + FileErrorText();
     return 0;
   }
-  size_t got = fread(out, 1, entry.size, file);
-  uint8_t extra;
+  uint32_t done = 0, got = 0;
+  int ok = 1;
+  while (ok && done < entry.size) {
+    ok = ReadFromFile(file, out + done, entry.size - done, &got);
+    if (got == 0) break;
+    done += got;
+  }
   // One byte more than expected means the file grew, or was 4 GiB or more
   // and the search reported its size modulo 2^32.
-  size_t more = got == entry.size ? fread(&extra, 1, 1, file) : 0;
-  int failed = ferror(file);
-  fclose(file);
-  if (failed) {
-    *error = entry.hostPath + ": read error";
+  uint8_t extra;
+  uint32_t more = 0;
+  if (ok && done == entry.size) ok = ReadFromFile(file, &extra, 1, &more);
+  if (!ok) {
+    *error = entry.hostPath + ": read error: " + FileErrorText();
+    CloseFile(file);
     return 0;
   }
-  if (got != entry.size || more != 0) {
+  CloseFile(file);
+  if (done != entry.size || more != 0) {
     *error = entry.hostPath + ": its size changed while the image was made";
     return 0;
   }
@@ -223,11 +235,6 @@ uint32_t ContentSerial(const std::vector<uint8_t>& image) {
   return hash;
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 ImageLayout PlanImage(ImageTree* tree, const FloppyFormat& format) {
@@ -295,34 +302,25 @@ int BuildImage(const ImageTree& tree, const FloppyFormat& format,
 
 int SaveImageFile(const std::string& path, const std::vector<uint8_t>& image,
                   std::string* error) {
-  std::string folder = FolderOf(path);
-  std::string base = path.substr(folder.size());
-  std::string temporary;
-  FILE* file = nullptr;
-  uint32_t seed = static_cast<uint32_t>(time(nullptr)) ^ ContentSerial(image);
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    seed = seed * 1103515245u + 12345u;
-    char suffix[16];
-    snprintf(suffix, sizeof suffix, ".%08x.tmp", seed);
-    temporary = folder + "." + base + suffix;
-    if (PathExists(temporary.c_str())) continue;
-    file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr) break;
-  }
-  if (file == nullptr) {
-    *error = path + ": cannot be written: " + strerror(errno);
+  char temporary[4 * kPathRoom];
+  FileHandle file = CreateFileBeside(path.c_str(), temporary, sizeof temporary);
+  if (file == kNoFile) {
+    *error = path + ": cannot be written: " + FileErrorText();
     return 0;
   }
-  int written = fwrite(image.data(), 1, image.size(), file) == image.size();
-  int writeErrno = errno;
-  int closed = fclose(file) == 0;
-  if (!written || !closed) {
-    DeleteOneFile(temporary.c_str());
-    *error = path + ": write error: " + strerror(written ? errno : writeErrno);
+  int written = WriteToFile(file, image.data(), static_cast<uint32_t>(image.size()));
+  std::string cause = written ? "" : FileErrorText();
+  if (!CloseFile(file) && written) {
+    written = 0;
+    cause = FileErrorText();
+  }
+  if (!written) {
+    DeleteOneFile(temporary);
+    *error = path + ": write error: " + cause;
     return 0;
   }
-  if (!ReplaceFile(temporary.c_str(), path.c_str())) {
-    DeleteOneFile(temporary.c_str());
+  if (!MoveFileIntoPlace(temporary, path.c_str())) {
+    DeleteOneFile(temporary);
     *error = path + ": cannot be put in place (a folder or a read-only file of that name?)";
     return 0;
   }
