@@ -64,8 +64,8 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
   uint32_t clusterBytes = ClusterBytes(format);
   uint32_t used = disk.layout.clustersNeeded * clusterBytes;
   uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) * clusterBytes;
-  printf("%s: %u files, %u bytes used, %u bytes free\n", disk.imagePath.c_str(),
-         disk.tree.fileCount, used, free);
+  printf("%s: %u %s, %u bytes used, %u bytes free\n", disk.imagePath.c_str(),
+         disk.tree.fileCount, disk.tree.fileCount == 1 ? "file" : "files", used, free);
   return 1;
 }
 

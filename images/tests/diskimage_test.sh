@@ -199,7 +199,7 @@ for d in "$base"/DISK*/; do
   disks=$((disks + 1))
   check_image "$base/$name.IMG" "$d" 1440 "$name"
   grep -F "$(native_path "$base/$name.IMG"): " "$work/all.txt" | tr -d '\r' |
-    grep -q ": [0-9]* files, [0-9]* bytes used, [0-9]* bytes free$" && pass ||
+    grep -q ": [0-9]* files*, [0-9]* bytes used, [0-9]* bytes free$" && pass ||
     { fail "no summary line for $name"; cat "$work/all.txt"; }
 done
 [ "$disks" -ge 3 ] && pass || fail "the sample made only $disks disks"
