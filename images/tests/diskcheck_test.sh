@@ -2,11 +2,29 @@
 # diskcheck end to end: the packed sample is sound, and sets damaged one way
 # each are reported with one line per problem and exit status 1.
 #
-#   diskcheck_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS
+#   diskcheck_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS [-- EMULATOR...]
+#
+# For the Windows build every program runs through EMULATOR (Wine), given
+# its paths as Z:\... .
 set -uo pipefail
 
 bin=$1 sample=$2 assets=$3
-diskcheck=$bin/diskcheck
+shift 3
+emulator=()
+if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; emulator=("$@"); fi
+suffix=""
+[ ${#emulator[@]} -eq 0 ] || suffix=.exe
+native_path() {
+  if [ ${#emulator[@]} -eq 0 ]; then printf '%s' "$1"; else printf 'Z:%s' "${1//\//\\}"; fi
+}
+# diskcheck with its absolute path arguments made native; CR LF read as LF.
+diskcheck() {
+  local args=() a
+  for a in "$@"; do
+    if [ "${a#/}" != "$a" ]; then args+=("$(native_path "$a")"); else args+=("$a"); fi
+  done
+  "${emulator[@]}" "$bin/diskcheck$suffix" "${args[@]}"
+}
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -17,16 +35,18 @@ fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
 # The sound set: the sample packed with SIZE=1200.
 set_base=$work/packed
 cp -R "$sample" "$set_base"
-"$assets" "$set_base"
-cp "$bin/diskloom" "$bin/compress" "$set_base/"
-(cd "$set_base" && ./diskloom SIZE=1200 </dev/null >"$work/console.txt" 2>&1) || { echo "diskloom failed"; cat "$work/console.txt"; exit 1; }
-rm -f "$set_base/diskloom" "$set_base/compress"
+"${emulator[@]}" "$assets" "$(native_path "$set_base")"
+cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$set_base/"
+"${emulator[@]}" "$set_base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 ||
+  { echo "diskloom failed"; cat "$work/console.txt"; exit 1; }
+rm -f "$set_base/diskloom$suffix" "$set_base/compress$suffix"
 
 # check NAME STATUS [ARGS...]: runs diskcheck on the set as $work/NAME holds it.
 check() {
   local name=$1 want=$2; shift 2
   local status=0
-  "$diskcheck" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  diskcheck "$@" >"$work/$name.raw" 2>"$work/$name.err" || status=$?
+  tr -d '\r' <"$work/$name.raw" >"$work/$name.out"
   [ "$status" -eq "$want" ] || { fail "$name: exit $status, not $want"; cat "$work/$name.out" "$work/$name.err"; return 1; }
 }
 # reports NAME TEXT: the report of case NAME has a line with TEXT.
