@@ -1,37 +1,19 @@
 #include "builder/build_driver.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
 #include "builder/source_names.h"
 #include "builder/tree_packing.h"
+#include "platform/ascii_case.h"
 #include "support/directory_path.h"
-
-uint32_t diskCapacity = 1400;
-uint8_t compressionSetting = 1;
-char baseDirectory[kPathRoom];
 
 // The longest argument the 80-byte work copy holds.
 constexpr size_t kLongestArgument = 79;
-
-void ErrorBeep() { AlertBeep(); }
-
-void ReportError(const char* format, ...) {
-  char text[1000];
-  va_list args;
-  va_start(args, format);
-  // vsnprintf stops at 999 characters, so a longer text is cut, not spilled.
-  if (vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
-  va_end(args);
-  PrintText("\nError: ");
-  PrintText(text);
-  ErrorBeep();
-}
 
 void PrintUsage() {
   PrintText("\n\nUsage:DISKLOOM [SIZE=1400]");
@@ -39,14 +21,10 @@ void PrintUsage() {
   PrintText("\nSIZE: One disk size 1200~100000  default:1400");
 }
 
-static char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 static int RejectArgument(const char* argument, int tooLong) {
   ErrorBeep();
   PrintText("Error Argument: ");
-  for (const char* c = argument; *c; ++c) putchar(UpperCase(*c));
+  for (const char* c = argument; *c; ++c) putchar(UpperAscii(*c));
   if (tooLong)
     printf(" (longer than %u characters)",
            static_cast<unsigned>(kLongestArgument));
@@ -54,7 +32,7 @@ static int RejectArgument(const char* argument, int tooLong) {
   return 0;
 }
 
-int ParseOptions(int argc, char** argv) {
+int ParseOptions(int argc, char** argv, BuildOptions* options) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     // A longer argument would not fit the work copy: it is refused whole
@@ -63,15 +41,16 @@ int ParseOptions(int argc, char** argv) {
     char copy[kLongestArgument + 1];
     size_t length = 0;
     for (; argument[length]; ++length)
-      copy[length] = UpperCase(argument[length]);
+      copy[length] = UpperAscii(argument[length]);
     copy[length] = '\0';
 
     if (strncmp(copy, "SIZE=", 5) == 0) {
       long size = strtol(copy + 5, nullptr, 10);
       if (size < 1200 || size > 100000) return RejectArgument(copy, 0);
-      diskCapacity = static_cast<uint32_t>(size);
+      options->diskCapacity = static_cast<uint32_t>(size);
     } else if (strncmp(copy, "COMP=", 5) == 0) {
-      compressionSetting = static_cast<uint8_t>(strtol(copy + 5, nullptr, 10));
+      options->compressionSetting =
+          static_cast<uint8_t>(strtol(copy + 5, nullptr, 10));
     } else {
       return RejectArgument(copy, 0);
     }
@@ -119,6 +98,7 @@ static int PrepareWorkDirectory() {
 }
 
 static void PrintSummary() {
+  // "maked" is kept letter for letter: scripts may match these texts.
   printf("\n\nO.K total %d disk maked.", diskUsage.lastDiskIndex + 1);
   PrintText("\nO.K SETUP.INF file maked.");
   for (int32_t i = 0; i <= diskUsage.lastDiskIndex; ++i)
@@ -132,10 +112,12 @@ int BuildDiskSet(int argc, char** argv) {
     return 0;
   }
   PrintText("Make Install Disk & Make SETUP.INF file Utility 3.0");
-  if (!ParseOptions(argc, argv)) return 0;
+  BuildOptions options;
+  if (!ParseOptions(argc, argv, &options)) return 0;
   if (!FindBaseDirectory(argc > 0 ? argv[0] : nullptr)) return 0;
   ChangeDirectory(baseDirectory);
-  printf("\nOne Disk Size = %lu\n", static_cast<unsigned long>(diskCapacity));
+  printf("\nOne Disk Size = %lu\n",
+         static_cast<unsigned long>(options.diskCapacity));
 
   // Names a Windows disk cannot hold end the build before anything of the
   // old disk set is removed and before anything is copied or compressed.
@@ -148,7 +130,7 @@ int BuildDiskSet(int argc, char** argv) {
   if (!AddBackgroundPicture(0)) return 0;
   if (!PrepareWorkDirectory()) return 0;
   if (!CopyInstallLibrary()) return 0;
-  if (!PackProgramTree()) return 0;
+  if (!PackProgramTree(DiskCapacityBytes(options.diskCapacity))) return 0;
   PrintSummary();
   return 1;
 }

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "platform/platform.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a
