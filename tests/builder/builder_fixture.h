@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/test_support.h"
 
 struct BuildRun {
   uint32_t status = 0;  // diskloom's exit status
@@ -19,7 +20,6 @@ struct BuildRun {
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
   // Puts diskloom and the test compressor into the base directory.
   void SetUpPrograms();
 
@@ -85,8 +85,9 @@ class BuilderTest : public ::testing::Test {
 
   static bool IsPosixHost();
 
-  std::string top_;   // the test's temporary folder
-  std::string base_;  // the base directory, as the system spells it
+  TestDirectory scratch_;  // the test's temporary folder, removed at the end
+  std::string top_;        // its path, as the system spells it
+  std::string base_;       // the base directory, as the system spells it
   std::map<std::string, std::string> table_;
 };
 
