@@ -10,7 +10,10 @@
 #include "builder/source_names.h"
 #include "builder/tree_packing.h"
 #include "platform/ascii_case.h"
+#include "platform/file_io.h"
+#include "platform/instance_lock.h"
 #include "support/directory_path.h"
+#include "support/file_search.h"
 
 // The longest argument the 80-byte work copy holds.
 constexpr size_t kLongestArgument = 79;
@@ -24,7 +27,15 @@ void PrintUsage() {
 static int RejectArgument(const char* argument, int tooLong) {
   ErrorBeep();
   PrintText("Error Argument: ");
-  for (const char* c = argument; *c; ++c) putchar(UpperAscii(*c));
+  // Control characters are shown as \xNN, so that none reaches the terminal.
+  for (const unsigned char* c =
+           reinterpret_cast<const unsigned char*>(argument);
+       *c; ++c) {
+    if (*c < 0x20 || *c == 0x7F)
+      printf("\\x%02X", *c);
+    else
+      putchar(UpperAscii(static_cast<char>(*c)));
+  }
   if (tooLong)
     printf(" (longer than %u characters)",
            static_cast<unsigned>(kLongestArgument));
@@ -83,11 +94,52 @@ static int FindBaseDirectory(const char* firstArgument) {
   return 1;
 }
 
+// ".<name>.<8 hex digits>.tmp": where compress writes before it moves its
+// output into place. One left behind belongs to a run that was ended.
+static int IsCompressorLeftover(const char* name) {
+  size_t length = strlen(name);
+  const size_t kTail = 1 + 8 + 4;  // ".xxxxxxxx.tmp"
+  if (name[0] != '.' || length < 2 + kTail ||
+      strcmp(name + length - 4, ".tmp") != 0 || name[length - kTail] != '.')
+    return 0;
+  for (size_t i = length - kTail + 1; i < length - 4; ++i)
+    if (!strchr("0123456789abcdefABCDEF", name[i])) return 0;
+  return 1;
+}
+
+static void RemoveCompressorLeftovers() {
+  char pattern[32];
+  snprintf(pattern, sizeof pattern, "temp%c*.*", kPathSeparator);
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if ((entry.attributes & kDirectoryAttribute) ||
+        !IsCompressorLeftover(entry.name))
+      continue;
+    char path[kPathRoom];
+    snprintf(path, sizeof path, "temp%c%s", kPathSeparator, entry.name);
+    DeleteOneFile(path);
+  }
+}
+
 static int PrepareWorkDirectory() {
+  PathFacts temp;
+  if (ReadPathFacts("temp", &temp) && temp.kind == PathKind::kFile) {
+    char path[kPathRoom];
+    if (!JoinPath(path, sizeof path, "work directory path",
+                  {baseDirectory, "TEMP"}))
+      return 0;
+    ReportError(
+        "%s is a file, not a directory: the work directory can't be made",
+        path);
+    return 0;
+  }
   if (PathExists("temp")) {
     char staging[32];
     snprintf(staging, sizeof staging, "temp%cimsi.zip", kPathSeparator);
     DeleteOneFile(staging);
+    RemoveCompressorLeftovers();
     return 1;
   }
   if (!MakeOneDirectory("TEMP")) {
@@ -106,6 +158,12 @@ static void PrintSummary() {
            static_cast<unsigned long>(diskUsage.committedBytes[i]));
 }
 
+// Held for one build.
+struct BuildLock {
+  LockHandle handle = kNoLock;
+  ~BuildLock() { UnlockDirectory(handle); }
+};
+
 int BuildDiskSet(int argc, char** argv) {
   if (!StartFramework()) {
     PrintText("MFC failed to initialize!");
@@ -119,9 +177,22 @@ int BuildDiskSet(int argc, char** argv) {
   printf("\nOne Disk Size = %lu\n",
          static_cast<unsigned long>(options.diskCapacity));
 
-  // Names a Windows disk cannot hold end the build before anything of the
-  // old disk set is removed and before anything is copied or compressed.
+  // One build at a time here: a second one would share the staging file and
+  // the disks. The system lets go of the lock when this process ends.
+  BuildLock lock;
+  if (LockDirectory(baseDirectory, &lock.handle) ==
+      LockResult::kHeldElsewhere) {
+    ReportError("Another diskloom is building in %s; wait until it has ended",
+                baseDirectory);
+    return 0;
+  }
+  // Names a Windows disk cannot hold, and an install library that no disk
+  // can hold, end the build before anything of the old disk set is removed
+  // and before anything is copied or compressed.
   if (!CheckSourceNames()) return 0;
+  if (!CheckInstallLibrarySize(DiskCapacityBytes(options.diskCapacity),
+                               options.diskCapacity))
+    return 0;
   ClearOldDisks();
   if (!MakeOneDirectory("DISK1")) {
     ReportError("Can't make DISK1 directory");

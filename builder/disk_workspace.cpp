@@ -7,6 +7,7 @@
 #include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/outside_command.h"
+#include "platform/file_io.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"
 
@@ -143,5 +144,46 @@ int AddBackgroundPicture(int32_t diskIndex) {
     return 0;
   }
   ChargeDisk(diskUsage.lastDiskIndex, RoundUpToSector(FileSizeOf(compressed)));
+  return 1;
+}
+
+int CheckInstallLibrarySize(uint32_t capacityBytes, uint32_t sizeSetting) {
+  char pattern[kPathRoom];
+  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
+                {baseDirectory, "SETUP", "*.*"}))
+    return 0;
+  // The search gives sizes modulo 2^32: each file's own size is asked for.
+  uint64_t total = 0;
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
+      continue;
+    char file[kPathRoom];
+    if (!JoinPath(file, sizeof file, "install library file path",
+                  {baseDirectory, "setup", entry.name}))
+      return 0;
+    PathFacts facts;
+    // A file that cannot be looked at is reported by its copy.
+    if (!ReadPathFacts(file, &facts) || facts.kind != PathKind::kFile) continue;
+    if (facts.size >= (uint64_t(1) << 32)) {
+      ReportError(
+          "%s holds %llu bytes: an install library file must be smaller "
+          "than 4 GiB",
+          file, static_cast<unsigned long long>(facts.size));
+      return 0;
+    }
+    total += facts.size;
+  }
+  if (total > capacityBytes) {
+    ReportError(
+        "The install library holds %llu bytes, more than one disk holds (%lu "
+        "bytes at SIZE=%lu)",
+        static_cast<unsigned long long>(total),
+        static_cast<unsigned long>(capacityBytes),
+        static_cast<unsigned long>(sizeSetting));
+    return 0;
+  }
   return 1;
 }
