@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
 #include "platform/platform.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -24,23 +24,10 @@ namespace {
 class SzddPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info =
-        ::testing::UnitTest::GetInstance()->current_test_info();
-    // A name of its own, so that builds testing side by side do not meet.
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           (std::string("szdd_programs_") + info->name() + "_" +
-            std::to_string(random()) + std::to_string(random()));
-    fs::remove_all(dir_);
+    // The programs' own files, in a folder below the scratch folder, so that
+    // the error file beside it stays out of the listings.
+    dir_ = scratch_.Root() / "files";
     fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const fs::directory_entry& e :
-         fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add,
-                      ec);
-    fs::remove_all(dir_, ec);
   }
 
   std::string Path(const std::string& name) const {
@@ -74,6 +61,7 @@ class SzddPrograms : public ::testing::Test {
     return names;
   }
 
+  TestDirectory scratch_;
   fs::path dir_;
   std::string errors_;
 };
@@ -136,10 +124,7 @@ TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
 TEST_F(SzddPrograms, LeavesAReadOnlyTargetAlone) {
   WriteWholeFile(Path("source"), Bytes(100, 's'));
   WriteWholeFile(Path("target"), Bytes(50, 'o'));
-  fs::permissions(
-      Path("target"),
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
+  MakeReadOnly(Path("target"));
   EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u);
   EXPECT_NE(errors_.find("target"), std::string::npos) << errors_;
   EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
@@ -242,8 +227,7 @@ TEST_F(SzddPrograms, ReadOnlyTargetDirectory) {
   fs::permissions(Path("locked"),
                   fs::perms::owner_read | fs::perms::owner_exec);
   // A superuser, or Windows, writes into such a directory anyway.
-  WriteWholeFile(Path("locked/probe"), {1});
-  if (fs::exists(Path("locked/probe")))
+  if (CanWriteIn(Path("locked")))
     GTEST_SKIP() << "a read-only directory is writable for this user";
   EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("locked/out")}), 0u);
   EXPECT_NE(errors_.find("out"), std::string::npos) << errors_;
