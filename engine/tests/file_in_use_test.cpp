@@ -52,11 +52,11 @@ class FileInUseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetPendingRenames();
-    WriteDiskSet(scratch_.Join("set"),
+    WriteDiskSet(scratch_.Path("set"),
                  {{1, "root", "APP.EXE", "the new application"},
                   {2, "root", "DATA.DAT", "data"}});
     WriteTree(Target(), {{"APP.EXE", "the old application"}});
-    std::string inf = scratch_.Join("set/DISK1/setup.inf");
+    std::string inf = scratch_.Path("set/DISK1/setup.inf");
     char message[kManifestMessageRoom];
     ASSERT_EQ(ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message),
               1);
@@ -68,17 +68,17 @@ class FileInUseTest : public ::testing::Test {
     if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
     ForgetPendingRenames();
   }
-  std::string Target() { return scratch_.Join("target"); }
+  std::string Target() { return scratch_.Path("target"); }
   InstallOutcome Install(RecordingObserver& observer) {
     InstallPlaces places = {};
     strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Join("system").c_str());
+    strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
-    std::string disk1 = scratch_.Join("set\\DISK1");
+    std::string disk1 = scratch_.Path("set\\DISK1");
     return RunInstall(manifest_, disk1.c_str(), places, observer);
   }
 
-  ScratchFolder scratch_;
+  TestDirectory scratch_;
   RecordArray manifest_{sizeof(ManifestEntry)};
   HANDLE held_ = INVALID_HANDLE_VALUE;
 };
@@ -104,8 +104,8 @@ TEST_F(FileInUseTest, IsReplacedAtTheNextStart) {
 }
 
 TEST_F(FileInUseTest, WaitsForNothingWhenRolledBack) {
-  fs::remove(scratch_.Join("set/DISK2/root/DATA.DAT"));
-  fs::create_directories(scratch_.Join("set/DISK2/root/DATA.DAT"));
+  fs::remove(scratch_.Path("set/DISK2/root/DATA.DAT"));
+  fs::create_directories(scratch_.Path("set/DISK2/root/DATA.DAT"));
   RecordingObserver observer;
   EXPECT_EQ(Install(observer), kInstallFailed) << observer.Log();
   CloseHandle(held_);
