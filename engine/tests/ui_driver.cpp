@@ -105,9 +105,10 @@ void WaitFor(const std::string& what, Condition condition) {
   }
 }
 
-void Shoot(const char* name) {
+// A picture of the screen; `settle` lets every window finish painting.
+void Shoot(const char* name, DWORD settle = 700) {
   if (shotsFolder.empty()) return;
-  Sleep(700);  // let every window finish painting
+  Sleep(settle);
   int width = GetSystemMetrics(SM_CXSCREEN),
       height = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
@@ -372,8 +373,16 @@ int main(int argc, char** argv) {
       break;
     HWND prompt = FindDialogWith(IDC_DISK_FOLDER, sheet);
     if (prompt) {
-      if (!progressShot) {
+      if (!progressShot && !shotsFolder.empty()) {
+        // The page as it waits for the disk, with the prompt moved aside: a
+        // small install is otherwise over before it can be taken.
+        RECT r;
+        GetWindowRect(prompt, &r);
+        SetWindowPos(prompt, nullptr, -2000, -2000, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Shoot("progress");
+        SetWindowPos(prompt, nullptr, r.left, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         progressShot = true;
       }
       Shoot("disk-prompt");
@@ -386,9 +395,11 @@ int main(int argc, char** argv) {
       AnswerDamaged(damaged);
       continue;
     }
-    if (!progressShot && current && GetDlgItem(current, IDC_PROGRESS_BAR) &&
+    // With disk prompts to come, the page is taken at the first of them.
+    if (!progressShot && swapFloppy.empty() && !cancelAtPrompt && current &&
+        GetDlgItem(current, IDC_PROGRESS_BAR) &&
         TextOf(GetDlgItem(current, IDC_DISK_TEXT)).find("Disk") == 0) {
-      Shoot("progress");
+      Shoot("progress", 50);  // a small install is over in a moment
       progressShot = true;
     }
     Sleep(20);
