@@ -8,6 +8,8 @@
 #include <random>
 #include <system_error>
 
+#include "diskloom_version.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,8 +84,13 @@ uint8_t LastNameChar(const char* path) {
 
 int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
                FileConversion convert) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("%s (%s) %s\n", program, DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
   if (argc != 3) {
-    fprintf(stderr, "usage: %s SOURCE TARGET\n", program);
+    fprintf(stderr, "%s (%s) %s\nusage: %s SOURCE TARGET\n       %s --version\n",
+            program, DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, program, program);
     return 2;
   }
   FileJob job = {program, argv[1], argv[2], 0, 0};
