@@ -59,7 +59,7 @@ run_kit() {
 }
 
 run_fuzz() {
-  bash compress/fuzz/run.sh
+  bash compress/fuzz/run.sh && bash installer/fuzz/run.sh
 }
 
 mkdir -p build
