@@ -37,20 +37,27 @@ configure() {  # configure DIR CMAKE-ARGS...
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$root=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root=." \
     "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
 }
-# build DIR TARGET... : the targets this checkout has (the others are left out).
-build_targets() {
+has_target() {  # has_target DIR TARGET
+  local known
+  known=$(cmake --build "$1" --target help)
+  grep -qx "\.\.\. $2" <<<"$known"
+}
+build_targets() {  # build_targets DIR TARGET...
   local dir=$1; shift
-  local known wanted=()
-  known=$(cmake --build "$dir" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
-  for t in "$@"; do grep -qx "$t" <<<"$known" && wanted+=("$t"); done
-  cmake --build "$dir" -j "$jobs" --target "${wanted[@]}" >"$dir.build.log" 2>&1 ||
+  cmake --build "$dir" -j "$jobs" --target "$@" >"$dir.build.log" 2>&1 ||
     { cat "$dir.build.log" >&2; exit 1; }
 }
+# The image and check tools go in where this checkout has them.
+tools=(diskloom compress szexpand)
 echo "== building the programs ($build/native, $build/win32)"
 configure "$build/native" -DCMAKE_EXE_LINKER_FLAGS=-s
-build_targets "$build/native" diskloom compress szexpand diskimage diskcheck
+for t in diskimage diskcheck; do has_target "$build/native" "$t" && tools+=("$t"); done
+build_targets "$build/native" "${tools[@]}"
 configure "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
-build_targets "$build/win32" diskloom compress szexpand diskimage diskcheck launcher engine_stand_in
+# The installer engine, or the launcher tests' stand-in where it is not built yet.
+engine=engine
+has_target "$build/win32" engine || engine=engine_stand_in
+build_targets "$build/win32" "${tools[@]}" launcher "$engine"
 
 version=$(sed -n 's/^#define DISKLOOM_VERSION "\(.*\)"$/\1/p' "$build/native/generated/diskloom_version.h")
 [ -n "$version" ] || { echo "kit: no version in $build/native/generated/diskloom_version.h" >&2; exit 1; }
@@ -72,9 +79,9 @@ put_text_crlf() {  # put_text_crlf SOURCE TARGET
 }
 
 bin=$build/win32/bin
-for p in diskloom compress szexpand diskimage diskcheck; do
-  [ -f "$bin/$p.exe" ] && put "$bin/$p.exe" "$stage/$win/$p.exe" 644
-  [ -f "$build/native/bin/$p" ] && put "$build/native/bin/$p" "$stage/$linux/$p" 755
+for p in "${tools[@]}"; do
+  put "$bin/$p.exe" "$stage/$win/$p.exe" 644
+  put "$build/native/bin/$p" "$stage/$linux/$p" 755
 done
 for kit in "$stage/$win" "$stage/$linux"; do
   put "$bin/launcher.exe" "$kit/setup/launcher.exe" 644

@@ -12,7 +12,8 @@ mkdir -p "$out/seeds" "$out/corpus" "$out/plain"
 flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp compress/szdd_encoder.cpp \
   compress/szdd_decoder.cpp -o "$out/szdd_fuzz"
-clang++ -std=c++17 -O2 -I. compress/compress_main.cpp compress/file_job.cpp \
+cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
+clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
   compress/szdd_encoder.cpp compress/szdd_decoder.cpp -o "$out/compress"
 
 # Seeds: compressed forms of small, varied inputs.
