@@ -26,9 +26,11 @@ command -v mscompress >/dev/null || { echo "bench: mscompress is missing (apt-ge
 # the C++ runtime linked in).
 link="-static-libgcc -static-libstdc++"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp $link -o "$work/bin/compress"
+  compress/szdd_encoder.cpp compress/szdd_decoder.cpp platform/*_posix.cpp \
+  platform/memory_requests.cpp platform/search_order.cpp $link -o "$work/bin/compress"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/szexpand_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp $link -o "$work/bin/szexpand"
+  compress/szdd_encoder.cpp compress/szdd_decoder.cpp platform/*_posix.cpp \
+  platform/memory_requests.cpp platform/search_order.cpp $link -o "$work/bin/szexpand"
 g++ -std=c++17 -O2 bench/szdd_limit.cpp -o "$work/bin/szdd_limit"
 
 # The corpora, copied flat under numbered names (mscompress writes NAME_

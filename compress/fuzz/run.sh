@@ -14,7 +14,8 @@ clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp compress/szdd_encoder.cpp \
   compress/szdd_decoder.cpp -o "$out/szdd_fuzz"
 cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
 clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp -o "$out/compress"
+  compress/szdd_encoder.cpp compress/szdd_decoder.cpp platform/*_posix.cpp \
+  platform/memory_requests.cpp platform/search_order.cpp -o "$out/compress"
 
 # Seeds: compressed forms of small, varied inputs.
 printf '' >"$out/plain/empty"

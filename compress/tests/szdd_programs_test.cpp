@@ -132,6 +132,22 @@ TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"source", "target"}));
 }
 
+// As everywhere on the platform, a read-only file is not replaced (also not
+// for a superuser, nor under Wine run as root).
+TEST_F(SzddPrograms, LeavesAReadOnlyTargetAlone) {
+  WriteWholeFile(Path("source"), Bytes(100, 's'));
+  WriteWholeFile(Path("target"), Bytes(50, 'o'));
+  fs::permissions(
+      Path("target"),
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
+  EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u);
+  EXPECT_NE(errors_.find("target"), std::string::npos) << errors_;
+  EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+  EXPECT_TRUE(ReadWholeFile(Path("target")) == Bytes(50, 'o'));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"source", "target"}));
+}
+
 // Each failure: a non-zero exit, one line on stderr naming the file, and the
 // directory exactly as before (no target, no temporary file).
 TEST_F(SzddPrograms, FailuresLeaveNoTarget) {
