@@ -41,6 +41,15 @@ std::string BinDirectory() {
   return dir + "\\bin";
 }
 
+// The stand-in engine, built beside the tests.
+std::string StandInEngine() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir(path);
+  dir.erase(dir.rfind('\\'));
+  return dir + "\\stand_in\\_install.ovr";
+}
+
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -88,7 +97,7 @@ struct EngineFiles {
 // that a text-mode copy would spoil. lz32.dll is empty.
 EngineFiles StandardFiles(const char* variant) {
   EngineFiles files;
-  files.content[0] = ReadBytes(BinDirectory() + "\\_install.ovr");
+  files.content[0] = ReadBytes(StandInEngine());
   files.content[1] = std::string("[Setup]\r\nProduct=") + variant + "\r\n";
   files.content[2] = "1 README.TXT 1234 root\r\n1 APP.EXE 56789 root\\bin\r\n";
   files.content[3] = std::string("MZ\x1a\0\r\n\xff\n", 8) + variant;
@@ -325,7 +334,7 @@ class LauncherRunTest : public ::testing::Test {
       GTEST_SKIP() << "would replace this machine's c:\\_install";
     }
     ASSERT_TRUE(Exists(BinDirectory() + "\\launcher.exe"));
-    ASSERT_TRUE(Exists(BinDirectory() + "\\_install.ovr"));
+    ASSERT_TRUE(Exists(StandInEngine()));
     RemoveTree(kStaging);
     RemoveTree(kFixtureRoot);
   }
