@@ -4,6 +4,9 @@
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
                ${CMAKE_BINARY_DIR}/generated/diskloom_version.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
+if(WIN32)
+  enable_language(RC)
+endif()
 
 # diskloom_version_resource(TARGET DESCRIPTION text FILENAME name)
 # Gives a Windows program a VERSIONINFO resource: file and product version,

@@ -3,8 +3,9 @@
 # unpacks each into an empty folder, checks that every file the README's list
 # of the kit names is there, lays out a small product as the README tells a
 # newcomer to, packs it with the kit's own diskloom (natively from the Linux
-# archive, diskloom.exe under Wine from the Windows one) and expands every
-# packed file back with the kit's szexpand.
+# archive, diskloom.exe under Wine from the Windows one), expands every
+# packed file back with the kit's szexpand, and installs the Windows set
+# silently with the kit's engine under Wine.
 #
 #   kit_test.sh KIT-DIR WORK-DIR
 # KIT-DIR holds what scripts/kit.sh wrote; WORK-DIR is emptied and used for
@@ -109,6 +110,22 @@ status=0
 (cd "$base" && timeout 600 wine ./diskloom.exe SIZE=1200 </dev/null >"$work/win32.console" 2>&1) || status=$?
 [ "$status" -eq 0 ] || { fail "diskloom.exe ended with status $status"; cat "$work/win32.console"; }
 check_disk_set "$base" wine_expand
+
+echo "== a silent install of the packed set, under Wine"
+# As a user's machine would run it from the disk: the engine from DISK1.
+target=$WINEPREFIX/drive_c/KITTEST
+status=0
+timeout 300 wine "$base/DISK1/_install.ovr" "$(wine_path "$base/DISK1")" /S '/D=C:\KITTEST' \
+  "/LOG=$(wine_path "$work/install.log")" </dev/null >"$work/install.console" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { fail "the engine ended with status $status"; cat "$work/install.log" "$work/install.console" 2>/dev/null; }
+installed=0
+while IFS= read -r file; do
+  cmp -s "$base/root/$file" "$target/$file" || fail "C:\\KITTEST\\$file is not the product's root/$file"
+  installed=$((installed + 1))
+done < <(cd "$base/root" && find . -type f | sed 's|^\./||')
+cmp -s "$base/system/HELPER.DLL" "$WINEPREFIX/drive_c/windows/system32/HELPER.DLL" ||
+  fail "the system folder has no HELPER.DLL from system/"
+echo "$installed files of root/ and one of system/ installed"
 timeout 60 wineserver -k >/dev/null 2>&1 || true
 
 if [ "$failures" -ne 0 ]; then

@@ -35,6 +35,7 @@ TEST(VersionResource, EveryWindowsProgramCarriesTheKitsVersion) {
     const char* description;
   } programs[] = {
       {"launcher.exe", "diskloom setup launcher"},
+      {"_install.ovr", "diskloom installer engine"},
   };
   for (const auto& p : programs) {
     SCOPED_TRACE(p.file);
