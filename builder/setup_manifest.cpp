@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "builder/disk_ledger.h"
 #include "platform/file_io.h"
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #undef ReplaceFile  // platform.h has its own call of that name
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -32,17 +33,6 @@ uint32_t DirectoryLength(const char* path) {
     if (IsSeparator(path[i])) length = i + 1;
   }
   return length;
-}
-
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameTextButCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-    if (!*a) return true;
-  }
 }
 
 bool IsMissing(DWORD error) {

@@ -33,6 +33,7 @@
 #include <sys/sysctl.h>
 #endif
 
+#include "platform/ascii_case.h"
 #include "platform/memory_requests.h"
 #include "platform/platform.h"
 #include "platform/search_order.h"
@@ -111,17 +112,6 @@ uint32_t BlockSize(BlockHandle handle) {
 
 namespace {
 
-unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-    if (!*a) return true;
-  }
-}
-
 // '*' and '?' without regard to case, backtracking to the last '*'.
 bool MatchWildcards(const char* pattern, const char* name) {
   const char* starPattern = nullptr;
@@ -169,7 +159,7 @@ bool FindCaseVariant(const std::string& directory, const std::string& name,
   if (!dir) return false;
   bool found = false;
   while (dirent* entry = readdir(dir)) {
-    if (!SameNameIgnoringCase(entry->d_name, name.c_str())) continue;
+    if (!SameTextButCase(entry->d_name, name.c_str())) continue;
     if (!found || ComesFirstInSearch(entry->d_name, match->c_str())) {
       *match = entry->d_name;
     }
@@ -312,7 +302,7 @@ int RenameFile(const char* from, const char* to) {
     // which Windows allows. Anything else that exists is never replaced.
     if (sourceInfo.st_dev != targetInfo.st_dev ||
         sourceInfo.st_ino != targetInfo.st_ino ||
-        !SameNameIgnoringCase(source.c_str(), target.c_str())) {
+        !SameTextButCase(source.c_str(), target.c_str())) {
       return 0;
     }
     std::string directory, name, givenDirectory, givenName;

@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/ascii_case.h"
 
-unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+namespace {
 
 int Rank(const char* name) {
   if (std::strcmp(name, ".") == 0) return 0;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make googletest libgtest-dev
+  cmake g++ make python3 googletest libgtest-dev
   g++-mingw-w64-i686-posix
   wine wine32:i386
   xvfb x11-utils xdotool imagemagick fonts-nanum

@@ -26,7 +26,7 @@ cp -R examples/sample "$sample"
 build/native/bin/sample_assets "$sample"
 # The kit: the builder and the compressor beside the product tree.
 cp build/native/bin/diskloom build/native/bin/compress "$sample/"
-# The real launcher and a stand-in engine from the Windows build.
+# The real launcher and engine from the Windows build.
 [ -f build/win32/bin/launcher.exe ] && cp build/win32/bin/launcher.exe "$sample/setup/launcher.exe"
 [ -f build/win32/bin/_install.ovr ] && cp build/win32/bin/_install.ovr "$sample/setup/_install.ovr"
 
