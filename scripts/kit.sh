@@ -87,6 +87,8 @@ for kit in "$stage/$win" "$stage/$linux"; do
   put "$bin/launcher.exe" "$kit/setup/launcher.exe" 644
   put "$bin/_install.ovr" "$kit/setup/_install.ovr" 644
   put_text_crlf kit/setup/setup.ini "$kit/setup/setup.ini"
+  put kit/setup/lzexpand.dll "$kit/setup/lzexpand.dll" 644
+  put kit/setup/lz32.dll "$kit/setup/lz32.dll" 644
 done
 put_text_crlf README.md "$stage/$win/README.txt"
 put_text_crlf LICENSE "$stage/$win/LICENSE"

@@ -28,14 +28,14 @@ version=${zip#diskloom-}
 version=${version%-win32.zip}
 [ "$tgz" = "diskloom-$version-linux-x86_64.tar.gz" ] || fail "the archives carry different versions: $zip, $tgz"
 
-# Every file that the README's table for ARCHIVE names (first column, in
-# backticks) must be in the unpacked folder.
+# Every file that the README's table under HEADING names (in backticks in
+# the first column) must be in the unpacked folder.
 check_listed_files() {  # check_listed_files README HEADING FOLDER
   local names
   names=$(tr -d '\r' <"$1" | awk -v h="$2" '
     $0 == h { on = 1; next }
     on && /^#/ { exit }
-    on && /^\| `/ { split($0, f, "`"); print f[2] }')
+    on && /^\| `/ { split($0, c, "|"); n = split(c[2], f, "`"); for (i = 2; i <= n; i += 2) print f[i] }')
   [ -n "$names" ] || { fail "$1 has no list of files under '$2'"; return; }
   while IFS= read -r name; do
     [ -e "$3/$name" ] || fail "$(basename "$3") lacks $name, which the README lists"
@@ -52,9 +52,7 @@ lay_out_product() {  # lay_out_product BASE
   printf 'Read me first.\r\n' >"$1/root/doc/Read Me.txt"
   : >"$1/root/EMPTY.DAT"
   head -c 5000 /dev/urandom >"$1/system/HELPER.DLL"
-  # The LZ libraries the README asks for; small stand-ins do for packing.
-  printf 'stand-in\r\n' >"$1/setup/lzexpand.dll"
-  printf 'stand-in\r\n' >"$1/setup/lz32.dll"
+  sed -i 's/^Title=.*/Title=Kit Test/' "$1/setup/setup.ini"
 }
 
 # Each line of setup.inf names a file on a disk: expand it with EXPAND and
@@ -64,7 +62,7 @@ check_disk_set() {  # check_disk_set BASE EXPAND...
   local lines=0 disk name year month day size dir rest
   [ -f "$base/DISK1/setup.inf" ] || { fail "$base: no DISK1/setup.inf"; return; }
   [ -d "$base/DISK2" ] || fail "$base: the product was meant to fill two disks"
-  for f in launcher.exe _install.ovr setup.ini; do
+  for f in launcher.exe _install.ovr setup.ini lzexpand.dll lz32.dll; do
     cmp -s "$base/setup/$f" "$base/DISK1/$f" || fail "$base: DISK1/$f is not the kit's setup/$f"
   done
   while IFS=, read -r disk name year month day size dir rest; do
