@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "compress/szdd_format.h"
@@ -21,6 +22,9 @@ struct FileJob {
 typedef SzddStatus (*FileConversion)(const FileJob& job,
                                      const SzddSource& source,
                                      const SzddSink& sink);
+
+// "compress (diskloom) 0.9.0": the program's name and the kit's version.
+void PrintVersionLine(FILE* out, const char* program);
 
 // Runs `program SOURCE TARGET` from main's arguments; returns the exit code
 // (0 success, 1 failure, 2 usage). `program --version` prints the kit's version. Every failure prints one line on stderr

@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386
   xvfb x11-utils xdotool imagemagick fonts-nanum
   mscompress clang libclang-rt-14-dev
+  mtools dosfstools
   zip unzip
 )
 

@@ -37,27 +37,18 @@ configure() {  # configure DIR CMAKE-ARGS...
     -DCMAKE_C_FLAGS="-ffile-prefix-map=$root=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$root=." \
     "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
 }
-has_target() {  # has_target DIR TARGET
-  local known
-  known=$(cmake --build "$1" --target help)
-  grep -qx "\.\.\. $2" <<<"$known"
-}
 build_targets() {  # build_targets DIR TARGET...
   local dir=$1; shift
   cmake --build "$dir" -j "$jobs" --target "$@" >"$dir.build.log" 2>&1 ||
     { cat "$dir.build.log" >&2; exit 1; }
 }
-# The image and check tools go in where this checkout has them.
-tools=(diskloom compress szexpand)
+tools=(diskloom compress szexpand diskimage diskcheck)
 echo "== building the programs ($build/native, $build/win32)"
 configure "$build/native" -DCMAKE_EXE_LINKER_FLAGS=-s
-for t in diskimage diskcheck; do has_target "$build/native" "$t" && tools+=("$t"); done
 build_targets "$build/native" "${tools[@]}"
 configure "$build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
-# The installer engine, or the launcher tests' stand-in where it is not built yet.
-engine=engine
-has_target "$build/win32" engine || engine=engine_stand_in
-build_targets "$build/win32" "${tools[@]}" launcher "$engine"
+# engine: _install.ovr, the installer engine.
+build_targets "$build/win32" "${tools[@]}" launcher engine
 
 version=$(sed -n 's/^#define DISKLOOM_VERSION "\(.*\)"$/\1/p' "$build/native/generated/diskloom_version.h")
 [ -n "$version" ] || { echo "kit: no version in $build/native/generated/diskloom_version.h" >&2; exit 1; }

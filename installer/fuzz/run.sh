@@ -15,8 +15,9 @@ clang++ "${flags[@]}" installer/fuzz/pcx_fuzz.cpp installer/pcx_picture.cpp \
   platform/search_order.cpp -o "$out/pcx_fuzz"
 cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
 clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp platform/*_posix.cpp \
-  platform/memory_requests.cpp platform/search_order.cpp -o "$out/compress"
+  compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
+  compress/szdd_decoder.cpp platform/*_posix.cpp platform/memory_requests.cpp \
+  platform/search_order.cpp -pthread -o "$out/compress"
 
 for f in installer/tests/data/*.pcx; do
   cp "$f" "$out/seeds/"

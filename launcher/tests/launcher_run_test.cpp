@@ -14,7 +14,7 @@
 
 #include "launcher/splash_geometry.h"
 #include "launcher/splash_window.h"
-#include "launcher/tests/test_files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void MakeDirectories(const std::string& path) {
 // The file's bytes, or "<missing>" when there is no such file.
 std::string ReadBytes(const std::string& path) {
   bool exists = false;
-  std::string data = ReadAll(path, &exists);
+  std::string data = ReadFileBytes(path, &exists);
   return exists ? data : "<missing>";
 }
 
@@ -116,7 +116,7 @@ void MakeFixture(const std::string& dir, const EngineFiles& files,
       << exe;
   for (int i = 0; i < 5; ++i) {
     if (files.content[i] == "<none>") continue;
-    WriteAll(dir + "\\" + kFiveNames[i], files.content[i]);
+    WriteFileBytes(dir + "\\" + kFiveNames[i], files.content[i]);
   }
 }
 
@@ -390,9 +390,9 @@ TEST_F(LauncherRunTest, CopiesTheFiveFilesAndHandsOverItsDirectory) {
   // to; other files in the staging directory stay.
   MakeDirectories(kStaging);
   for (const char* name : kFiveNames) {
-    WriteAll(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
+    WriteFileBytes(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
   }
-  WriteAll(std::string(kStaging) + "\\other.txt", "left alone");
+  WriteFileBytes(std::string(kStaging) + "\\other.txt", "left alone");
 
   std::string record =
       RunExpectingHandOver(std::string(kFixture) + "\\launcher.exe");
@@ -423,7 +423,7 @@ TEST_F(LauncherRunTest, LauncherInTheStagingDirectoryKeepsItsFiles) {
 
 TEST_F(LauncherRunTest, StagingDirectoryThatCannotBeMadeIsReported) {
   MakeFixture(kFixture, StandardFiles("sample"));
-  WriteAll(kStaging, "a plain file in the way");
+  WriteFileBytes(kStaging, "a plain file in the way");
   RunExpectingBox(std::string(kFixture) + "\\launcher.exe",
                   "Can't Make install temp directory", "Setup Error");
   EXPECT_EQ(ReadBytes(kStaging), "a plain file in the way");

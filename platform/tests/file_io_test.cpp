@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/test_directory.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -147,10 +145,7 @@ TEST_F(FileIoTest, MovingIntoPlaceReplacesAFileAndKeepsItsSpelling) {
 
 TEST_F(FileIoTest, MovingIntoPlaceNeverReplacesReadOnlyFilesOrDirectories) {
   dir.Write("Sub/locked.txt", "keep");
-  fs::permissions(
-      dir.Path("Sub/locked.txt"),
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
+  MakeReadOnly(dir.Path("Sub/locked.txt"));
   dir.MakeDirectory("Sub/folder");
   for (const char* tail : {"\\Sub\\LOCKED.TXT", "\\Sub\\folder"}) {
     SCOPED_TRACE(tail);

@@ -9,7 +9,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -21,38 +21,19 @@ extern char** environ;
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <thread>
 
 #include "platform/platform.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return "";
-  std::string content;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-    content.append(chunk, got);
-  fclose(file);
-  return content;
-}
-
-void WriteWhole(const std::string& path, const std::string& content) {
-  FILE* file = fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  fwrite(content.data(), 1, content.size(), file);
-  ASSERT_EQ(fclose(file), 0) << path;
-}
-
 void CopyProgram(const std::string& from, const std::string& to) {
-  std::string content = ReadWhole(from);
+  std::string content = ReadFileBytes(from);
   ASSERT_FALSE(content.empty()) << "cannot read " << from;
-  WriteWhole(to, content);
+  WriteFileBytes(to, content);
   fs::permissions(fs::path(to), fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -77,12 +58,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 bool BuilderTest::IsPosixHost() { return kPathSeparator == '/'; }
 
 void BuilderTest::SetUp() {
-  std::random_device random;
-  char name[32];
-  snprintf(name, sizeof name, "dl%08x", static_cast<unsigned>(random()));
-  fs::path top = fs::temp_directory_path() / name;
-  fs::create_directories(top / "base");
-  top_ = fs::canonical(top).string();
+  fs::create_directories(scratch_.Root() / "base");
+  top_ = fs::canonical(scratch_.Root()).string();
   base_ = top_ + kPathSeparator + "base";
   // The base directory's name as the system reports the program's own path.
   char resolved[kPathRoom];
@@ -141,7 +118,6 @@ uint64_t VolumeBytes(const std::string& path) {
 #endif
 
 void BuilderTest::TearDown() {
-  std::error_code error;
 #if defined(__linux__)
   if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
 #elif defined(_WIN32)
@@ -151,15 +127,7 @@ void BuilderTest::TearDown() {
     for (int i = 0; i < 1000 && VolumeBytes(base_) == small; ++i) Sleep(10);
   }
 #endif
-  // Read-only fixtures must be writable again before they can go.
-  for (auto it = fs::recursive_directory_iterator(AsPath(top_), error);
-       !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
-                      error);
-  }
-  fs::remove_all(AsPath(top_), error);
+  // The scratch folder goes with everything in it when the test ends.
 }
 
 std::string BuilderTest::Path(const std::string& relative) const {
@@ -174,7 +142,7 @@ void BuilderTest::WriteFile(const std::string& relative,
                             const std::string& content) {
   size_t cut = relative.rfind('/');
   if (cut != std::string::npos) MakeDirectory(relative.substr(0, cut));
-  WriteWhole(Path(relative), content);
+  WriteFileBytes(Path(relative), content);
 }
 
 void BuilderTest::WriteFileOfSize(const std::string& relative, size_t size) {
@@ -191,14 +159,11 @@ bool BuilderTest::Exists(const std::string& relative) const {
 }
 
 std::string BuilderTest::ReadFile(const std::string& relative) const {
-  return ReadWhole(Path(relative));
+  return ReadFileBytes(Path(relative));
 }
 
 void BuilderTest::MakeReadOnly(const std::string& relative) {
-  fs::permissions(
-      AsPath(Path(relative)),
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
+  ::MakeReadOnly(Path(relative));
 }
 
 void BuilderTest::Compressed(const std::string& name,
@@ -207,7 +172,7 @@ void BuilderTest::Compressed(const std::string& name,
   std::string table;
   for (const auto& entry : table_)
     table += entry.first + "\t" + entry.second + "\n";
-  WriteWhole(Path("compress.table"), table);
+  WriteFileBytes(Path("compress.table"), table);
 }
 
 BuildRun BuilderTest::Run(const std::vector<std::string>& arguments,
@@ -222,7 +187,7 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
   std::string inputPath = top_ + kPathSeparator + "input";
   std::string outputPath = top_ + kPathSeparator + "output";
   std::string errorPath = top_ + kPathSeparator + "errors";
-  WriteWhole(inputPath, input);
+  WriteFileBytes(inputPath, input);
 
   std::vector<const char*> argv{programPath.c_str()};
   for (const std::string& argument : arguments)
@@ -237,7 +202,7 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
                        errorPath.c_str(), &run.status),
             1)
       << "diskloom did not start";
-  std::string output = ReadWhole(outputPath);
+  std::string output = ReadFileBytes(outputPath);
   // Windows writes the console text with CR LF; the texts compare with "\n".
   for (size_t i = 0; i < output.size(); ++i) {
     if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')
@@ -245,7 +210,8 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
     run.output += output[i];
   }
   if (!errorsAllowed_) {
-    EXPECT_EQ(ReadWhole(errorPath), "") << "diskloom wrote to standard error";
+    EXPECT_EQ(ReadFileBytes(errorPath), "")
+        << "diskloom wrote to standard error";
   }
   EXPECT_EQ(Snapshot(sources), before) << "the build changed its sources";
   return run;
@@ -282,7 +248,7 @@ std::map<std::string, std::string> BuilderTest::Snapshot(
         // Sparse giants are told by their size, not read whole.
         value = "file of " + std::to_string(it->file_size(error)) + " bytes";
       } else {
-        value = "file " + ReadWhole(it->path().string());
+        value = "file " + ReadFileBytes(it->path().string());
       }
       bool writable = (fs::status(it->path(), error).permissions() &
                        fs::perms::owner_write) != fs::perms::none;
@@ -392,9 +358,9 @@ BuilderTest::Background BuilderTest::StartInBackground(
   std::string line = "\"" + program + "\"";
   for (const std::string& argument : arguments) line += " " + argument;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileA(run.outputPath.c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE output =
+      CreateFileA(run.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit,
                              OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup;
@@ -458,11 +424,11 @@ BuildRun BuilderTest::FinishInBackground(Background* run) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status)
-                                    : 128 + WTERMSIG(status);
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 #endif
   run->process = -1;
-  result.output = WithNewlines(ReadWhole(run->outputPath));
+  result.output = WithNewlines(ReadFileBytes(run->outputPath));
   return result;
 }
 
@@ -493,8 +459,8 @@ bool BuilderTest::WaitForSlowCompressions(size_t count) const {
 }
 
 bool BuilderTest::SlowCompressionFinishes(int milliseconds) const {
-  auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  auto end = std::chrono::steady_clock::now() +
+             std::chrono::milliseconds(milliseconds);
   while (!Exists("compress.finished")) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/test_support.h"
 
 struct BuildRun {
   uint32_t status = 0;  // diskloom's exit status
@@ -19,6 +20,7 @@ struct BuildRun {
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // Unmounts what the test mounted; the scratch folder then goes itself.
   void TearDown() override;
   // Puts diskloom and the test compressor into the base directory.
   void SetUpPrograms();
@@ -118,9 +120,10 @@ class BuilderTest : public ::testing::Test {
 
   static bool IsPosixHost();
 
-  std::string mounted_;  // where MountSmallBase mounted, "" when it did not
-  std::string top_;   // the test's temporary folder
-  std::string base_;  // the base directory, as the system spells it
+  TestDirectory scratch_;  // the test's temporary folder, removed at the end
+  std::string mounted_;    // where MountSmallBase mounted, "" when it did not
+  std::string top_;        // the scratch folder, as the system spells it
+  std::string base_;       // the base directory, as the system spells it
   std::map<std::string, std::string> table_;
 };
 

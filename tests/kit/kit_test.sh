@@ -4,7 +4,8 @@
 # of the kit names is there, lays out a small product as the README tells a
 # newcomer to, packs it with the kit's own diskloom (natively from the Linux
 # archive, diskloom.exe under Wine from the Windows one), expands every
-# packed file back with the kit's szexpand, and installs the Windows set
+# packed file back with the kit's szexpand, checks the set with diskcheck,
+# makes its floppy images with diskimage, and installs the Windows set
 # silently with the kit's engine under Wine.
 #
 #   kit_test.sh KIT-DIR WORK-DIR
@@ -40,6 +41,33 @@ check_listed_files() {  # check_listed_files README HEADING FOLDER
   while IFS= read -r name; do
     [ -e "$3/$name" ] || fail "$(basename "$3") lacks $name, which the README lists"
   done <<<"$names"
+}
+
+# Each of the kit's own programs names the archive's version.
+check_versions() {  # check_versions RUN BASE SUFFIX
+  local run=$1 base=$2 suffix=$3 p said
+  for p in compress szexpand diskimage diskcheck; do
+    said=$($run "$base/$p$suffix" --version | tr -d '\r') || true
+    [ "$said" = "$p (diskloom) $version" ] || fail "$p$suffix --version says '$said'"
+  done
+}
+native() { "$@"; }
+
+# diskcheck on the set (sound, exit 0), then an image of each disk, each of
+# the format's exact size and clean by fsck.fat.
+check_and_image() {  # check_and_image RUN BASE SUFFIX
+  local run=$1 base=$2 suffix=$3 status=0 disk
+  (cd "$base" && $run "./diskcheck$suffix" --size 1200 . </dev/null >"$work/check.txt" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || { fail "diskcheck$suffix says the set is not sound (status $status)"; cat "$work/check.txt"; }
+  status=0
+  (cd "$base" && $run "./diskimage$suffix" --all . </dev/null >"$work/image.txt" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || { fail "diskimage$suffix --all ended with status $status"; cat "$work/image.txt"; }
+  for disk in "$base"/DISK[0-9]*; do
+    [ -d "$disk" ] || continue
+    [ "$(stat -c %s "$disk.IMG" 2>/dev/null)" = 1474560 ] || { fail "no 1.44 MB image for $(basename "$disk")"; continue; }
+    fsck.fat -n "$disk.IMG" >/dev/null 2>&1 || fail "fsck.fat finds faults in $(basename "$disk").IMG"
+  done
+  echo "$(tr -d '\r' <"$work/check.txt" | tail -1); $(ls "$base"/DISK*.IMG | wc -l) images"
 }
 
 # The product: a few folders, an empty file, a name with a blank, and enough
@@ -86,12 +114,13 @@ tar -C "$work/linux" -xzf "$kit/$tgz"
 base=$work/linux/diskloom-$version-linux-x86_64
 [ -d "$base" ] || fail "$tgz does not unpack into diskloom-$version-linux-x86_64/"
 check_listed_files "$base/README.md" "#### The Linux archive" "$base"
-[ "$("$base/compress" --version)" = "compress (diskloom) $version" ] || fail "compress --version does not say $version"
+check_versions native "$base" ""
 lay_out_product "$base"
 status=0
 (cd "$base" && ./diskloom SIZE=1200 </dev/null >"$work/linux.console" 2>&1) || status=$?
 [ "$status" -eq 0 ] || { fail "diskloom ended with status $status"; cat "$work/linux.console"; }
 check_disk_set "$base" "$base/szexpand"
+check_and_image native "$base" ""
 
 echo "== the Windows archive, under Wine"
 mkdir "$work/win32"
@@ -103,11 +132,14 @@ export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msht
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
 wine_path() { printf 'Z:%s' "${1//\//\\}"; }
 wine_expand() { timeout 120 wine "$base/szexpand.exe" "$(wine_path "$1")" "$(wine_path "$2")"; }
+wine_run() { timeout 300 wine "$@"; }
+check_versions wine_run "$base" .exe
 lay_out_product "$base"
 status=0
 (cd "$base" && timeout 600 wine ./diskloom.exe SIZE=1200 </dev/null >"$work/win32.console" 2>&1) || status=$?
 [ "$status" -eq 0 ] || { fail "diskloom.exe ended with status $status"; cat "$work/win32.console"; }
 check_disk_set "$base" wine_expand
+check_and_image wine_run "$base" .exe
 
 echo "== a silent install of the packed set, under Wine"
 # As a user's machine would run it from the disk: the engine from DISK1.
