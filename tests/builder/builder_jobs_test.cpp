@@ -107,7 +107,6 @@ TEST_F(JobsTest, OneFlatFolderGivesTheSerialBuild) {
 // A compression that fails in the middle stops both builds at that file,
 // with the same output, and no staging file of any compression is left.
 TEST_F(JobsTest, AFailureInTheMiddleStopsAtTheSameFile) {
-  errorsAllowed_ = true;  // a compressor that aborts may say so
   WriteInstallLibrary();
   for (int i = 10; i < 25; ++i)
     WriteFileOfSize("root/M" + std::to_string(i) + ".DAT", 3000 + i);
