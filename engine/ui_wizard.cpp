@@ -11,6 +11,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include "engine/install_log.h"
 #include "engine/interactive.h"
 #include "engine/ui_background.h"
 #include "engine/ui_folder_browse.h"
@@ -73,6 +74,9 @@ struct Wizard {
   CRITICAL_SECTION lock;
   Snapshot shared;      // under lock
   char lastLog[512];    // under lock: the last line the install logged
+  char reason[512];     // under lock: the line before "failed: ...", the
+                        // cause that the finish page gives
+  InstallLog* log;      // the install log, written by the worker
   LONG snapshotPosted;  // 1 while a kProgressMessage is on its way
   volatile LONG cancelRequested;
   HANDLE worker;
@@ -96,7 +100,13 @@ void SetResult(HWND page, LONG result) {
 // The worker's side.
 
 void PageObserver::LogLine(const char* text) {
+  wizard_->log->WriteLine(text);
   EnterCriticalSection(&wizard_->lock);
+  // The install reports its failure, then rolls back: the cause is the line
+  // just before it.
+  if (wizard_->reason[0] == '\0' && text[0] == 'f' &&
+      lstrcmpA(text, "failed: rolling back") == 0)
+    lstrcpynA(wizard_->reason, wizard_->lastLog, sizeof wizard_->reason);
   lstrcpynA(wizard_->lastLog, text, sizeof wizard_->lastLog);
   LeaveCriticalSection(&wizard_->lock);
 }
@@ -534,7 +544,7 @@ void ShowOutcome(HWND page, Wizard* wizard) {
       heading = "Setup failed";
       char last[512];
       EnterCriticalSection(&wizard->lock);
-      lstrcpyA(last, wizard->lastLog);
+      lstrcpyA(last, wizard->reason[0] ? wizard->reason : wizard->lastLog);
       LeaveCriticalSection(&wizard->lock);
       wsprintfA(text,
                 "The installation could not be completed, and everything it "
@@ -623,6 +633,10 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   wizard->instance = GetModuleHandleA(nullptr);
   wizard->status = kInstallCancelled;
   InitializeCriticalSection(&wizard->lock);
+  // The same log as a silent install's; without it the pages still say
+  // everything that happens.
+  wizard->log = new InstallLog;
+  wizard->log->Open(setup.logPath);
   lstrcpynA(wizard->target, ChosenTarget(setup), sizeof wizard->target);
   PageObserver observer(wizard);
   wizard->observer = &observer;
@@ -676,6 +690,11 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   }
 
   int status = wizard->status;
+  if (!wizard->started) wizard->log->WriteLine("quit before installing");
+  char line[32];
+  wsprintfA(line, "exit status %d", status);
+  wizard->log->WriteLine(line);
+  delete wizard->log;
   DestroyBackgroundWindow(wizard->background);
   if (wizard->headingFont) DeleteObject(wizard->headingFont);
   DeleteCriticalSection(&wizard->lock);
