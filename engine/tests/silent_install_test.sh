@@ -233,6 +233,15 @@ else
   echo "   killed after $done_before_kill of 6 files; the next start undid them"
 fi
 
+echo "== a target that is not a full path"
+before=$(machine)
+log="$work/relative.log"
+wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null
+status=$?
+expect_status "relative target" 1
+expect_log "relative target" "must be a full path"
+[ "$(machine)" = "$before" ] || fail "relative target: the machine changed"
+
 echo "== no setup.ini"
 copy_set
 rm "$work/spoilt/DISK1/setup.ini"
