@@ -8,7 +8,8 @@
 # checks that our output is never larger than mscompress's on any file, that
 # every output of ours expands back (szexpand), and compares our size with
 # the exact limit that bench/szdd_limit computes independently of the
-# encoder's code. Single-threaded: the tools run one at a time.
+# encoder's code. Single-threaded: the tools run one at a time, and our
+# compress on one thread (COMPRESS_THREADS=1).
 #
 # Needs: g++, mscompress, libwine:i386 (all in scripts/install-deps.sh).
 # Environment: BENCH_DIR (scratch, default build/bench), BENCH_CONCAT_MB
@@ -17,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${BENCH_DIR:-build/bench}
 concat_mb=${BENCH_CONCAT_MB:-64}
+export COMPRESS_THREADS=1
 rm -rf "$work"
 mkdir -p "$work/bin"
 
@@ -24,11 +26,15 @@ command -v mscompress >/dev/null || { echo "bench: mscompress is missing (apt-ge
 
 # Our programs, built as the project's default build type builds them (-O2,
 # the C++ runtime linked in).
-link="-static-libgcc -static-libstdc++"
+link="-static-libgcc -static-libstdc++ -pthread"
+codec="compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
+  compress/szdd_decoder.cpp"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp $link -o "$work/bin/compress"
+  $codec platform/*_posix.cpp platform/platform_shared.cpp \
+  $link -o "$work/bin/compress"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/szexpand_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp $link -o "$work/bin/szexpand"
+  $codec platform/*_posix.cpp platform/platform_shared.cpp \
+  $link -o "$work/bin/szexpand"
 g++ -std=c++17 -O2 bench/szdd_limit.cpp -o "$work/bin/szdd_limit"
 
 # The corpora, copied flat under numbered names (mscompress writes NAME_

@@ -1,37 +1,22 @@
 #include "builder/build_driver.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
 #include "builder/source_names.h"
 #include "builder/tree_packing.h"
+#include "platform/ascii_case.h"
+#include "platform/file_io.h"
+#include "platform/instance_lock.h"
 #include "support/directory_path.h"
-
-uint32_t diskCapacity = 1400;
-uint8_t compressionSetting = 1;
-char baseDirectory[kPathRoom];
+#include "support/file_search.h"
 
 // The longest argument the 80-byte work copy holds.
 constexpr size_t kLongestArgument = 79;
-
-void ErrorBeep() { AlertBeep(); }
-
-void ReportError(const char* format, ...) {
-  char text[1000];
-  va_list args;
-  va_start(args, format);
-  // vsnprintf stops at 999 characters, so a longer text is cut, not spilled.
-  if (vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
-  va_end(args);
-  PrintText("\nError: ");
-  PrintText(text);
-  ErrorBeep();
-}
 
 void PrintUsage() {
   PrintText("\n\nUsage:DISKLOOM [SIZE=1400]");
@@ -39,14 +24,18 @@ void PrintUsage() {
   PrintText("\nSIZE: One disk size 1200~100000  default:1400");
 }
 
-static char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 static int RejectArgument(const char* argument, int tooLong) {
   ErrorBeep();
   PrintText("Error Argument: ");
-  for (const char* c = argument; *c; ++c) putchar(UpperCase(*c));
+  // Control characters are shown as \xNN, so that none reaches the terminal.
+  for (const unsigned char* c =
+           reinterpret_cast<const unsigned char*>(argument);
+       *c; ++c) {
+    if (*c < 0x20 || *c == 0x7F)
+      printf("\\x%02X", *c);
+    else
+      putchar(UpperAscii(static_cast<char>(*c)));
+  }
   if (tooLong)
     printf(" (longer than %u characters)",
            static_cast<unsigned>(kLongestArgument));
@@ -54,7 +43,7 @@ static int RejectArgument(const char* argument, int tooLong) {
   return 0;
 }
 
-int ParseOptions(int argc, char** argv) {
+int ParseOptions(int argc, char** argv, BuildOptions* options) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     // A longer argument would not fit the work copy: it is refused whole
@@ -63,15 +52,16 @@ int ParseOptions(int argc, char** argv) {
     char copy[kLongestArgument + 1];
     size_t length = 0;
     for (; argument[length]; ++length)
-      copy[length] = UpperCase(argument[length]);
+      copy[length] = UpperAscii(argument[length]);
     copy[length] = '\0';
 
     if (strncmp(copy, "SIZE=", 5) == 0) {
       long size = strtol(copy + 5, nullptr, 10);
       if (size < 1200 || size > 100000) return RejectArgument(copy, 0);
-      diskCapacity = static_cast<uint32_t>(size);
+      options->diskCapacity = static_cast<uint32_t>(size);
     } else if (strncmp(copy, "COMP=", 5) == 0) {
-      compressionSetting = static_cast<uint8_t>(strtol(copy + 5, nullptr, 10));
+      options->compressionSetting =
+          static_cast<uint8_t>(strtol(copy + 5, nullptr, 10));
     } else {
       return RejectArgument(copy, 0);
     }
@@ -104,11 +94,52 @@ static int FindBaseDirectory(const char* firstArgument) {
   return 1;
 }
 
+// ".<name>.<8 hex digits>.tmp": where compress writes before it moves its
+// output into place. One left behind belongs to a run that was ended.
+static int IsCompressorLeftover(const char* name) {
+  size_t length = strlen(name);
+  const size_t kTail = 1 + 8 + 4;  // ".xxxxxxxx.tmp"
+  if (name[0] != '.' || length < 2 + kTail ||
+      strcmp(name + length - 4, ".tmp") != 0 || name[length - kTail] != '.')
+    return 0;
+  for (size_t i = length - kTail + 1; i < length - 4; ++i)
+    if (!strchr("0123456789abcdefABCDEF", name[i])) return 0;
+  return 1;
+}
+
+static void RemoveCompressorLeftovers() {
+  char pattern[32];
+  snprintf(pattern, sizeof pattern, "temp%c*.*", kPathSeparator);
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if ((entry.attributes & kDirectoryAttribute) ||
+        !IsCompressorLeftover(entry.name))
+      continue;
+    char path[kPathRoom];
+    snprintf(path, sizeof path, "temp%c%s", kPathSeparator, entry.name);
+    DeleteOneFile(path);
+  }
+}
+
 static int PrepareWorkDirectory() {
+  PathFacts temp;
+  if (ReadPathFacts("temp", &temp) && temp.kind == PathKind::kFile) {
+    char path[kPathRoom];
+    if (!JoinPath(path, sizeof path, "work directory path",
+                  {baseDirectory, "TEMP"}))
+      return 0;
+    ReportError(
+        "%s is a file, not a directory: the work directory can't be made",
+        path);
+    return 0;
+  }
   if (PathExists("temp")) {
     char staging[32];
     snprintf(staging, sizeof staging, "temp%cimsi.zip", kPathSeparator);
     DeleteOneFile(staging);
+    RemoveCompressorLeftovers();
     return 1;
   }
   if (!MakeOneDirectory("TEMP")) {
@@ -119,6 +150,7 @@ static int PrepareWorkDirectory() {
 }
 
 static void PrintSummary() {
+  // "maked" is kept letter for letter: scripts may match these texts.
   printf("\n\nO.K total %d disk maked.", diskUsage.lastDiskIndex + 1);
   PrintText("\nO.K SETUP.INF file maked.");
   for (int32_t i = 0; i <= diskUsage.lastDiskIndex; ++i)
@@ -126,20 +158,41 @@ static void PrintSummary() {
            static_cast<unsigned long>(diskUsage.committedBytes[i]));
 }
 
+// Held for one build.
+struct BuildLock {
+  LockHandle handle = kNoLock;
+  ~BuildLock() { UnlockDirectory(handle); }
+};
+
 int BuildDiskSet(int argc, char** argv) {
   if (!StartFramework()) {
     PrintText("MFC failed to initialize!");
     return 0;
   }
   PrintText("Make Install Disk & Make SETUP.INF file Utility 3.0");
-  if (!ParseOptions(argc, argv)) return 0;
+  BuildOptions options;
+  if (!ParseOptions(argc, argv, &options)) return 0;
   if (!FindBaseDirectory(argc > 0 ? argv[0] : nullptr)) return 0;
   ChangeDirectory(baseDirectory);
-  printf("\nOne Disk Size = %lu\n", static_cast<unsigned long>(diskCapacity));
+  printf("\nOne Disk Size = %lu\n",
+         static_cast<unsigned long>(options.diskCapacity));
 
-  // Names a Windows disk cannot hold end the build before anything of the
-  // old disk set is removed and before anything is copied or compressed.
+  // One build at a time here: a second one would share the staging file and
+  // the disks. The system lets go of the lock when this process ends.
+  BuildLock lock;
+  if (LockDirectory(baseDirectory, &lock.handle) ==
+      LockResult::kHeldElsewhere) {
+    ReportError("Another diskloom is building in %s; wait until it has ended",
+                baseDirectory);
+    return 0;
+  }
+  // Names a Windows disk cannot hold, and an install library that no disk
+  // can hold, end the build before anything of the old disk set is removed
+  // and before anything is copied or compressed.
   if (!CheckSourceNames()) return 0;
+  if (!CheckInstallLibrarySize(DiskCapacityBytes(options.diskCapacity),
+                               options.diskCapacity))
+    return 0;
   ClearOldDisks();
   if (!MakeOneDirectory("DISK1")) {
     ReportError("Can't make DISK1 directory");
@@ -148,7 +201,7 @@ int BuildDiskSet(int argc, char** argv) {
   if (!AddBackgroundPicture(0)) return 0;
   if (!PrepareWorkDirectory()) return 0;
   if (!CopyInstallLibrary()) return 0;
-  if (!PackProgramTree()) return 0;
+  if (!PackProgramTree(DiskCapacityBytes(options.diskCapacity))) return 0;
   PrintSummary();
   return 1;
 }

@@ -1,14 +1,14 @@
 #include "builder/disk_ledger.h"
 
-#include "builder/build_driver.h"
-
 DiskUsageTable diskUsage;
 
-uint32_t DiskCapacityBytes() { return diskCapacity * 1000u; }
+uint32_t DiskCapacityBytes(uint32_t diskCapacity) {
+  return diskCapacity * 1000u;
+}
 
-int32_t FindDiskFor(uint32_t size) {
+int32_t FindDiskFor(uint32_t size, uint32_t capacityBytes) {
   // Summed in 64 bits so that a huge file cannot wrap around into "fits".
-  uint64_t capacity = DiskCapacityBytes();
+  uint64_t capacity = capacityBytes;
   for (int32_t i = 0; i <= diskUsage.lastDiskIndex; ++i)
     if (uint64_t{size} + diskUsage.committedBytes[i] <= capacity) return i;
   return diskUsage.lastDiskIndex + 1;

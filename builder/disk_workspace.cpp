@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
+#include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/outside_command.h"
+#include "platform/file_io.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"
 
 // Room of the picture paths and their command line.
 constexpr uint32_t kPictureRoom = 160;
 
+// "Undelete" (for "cannot delete") in this file's messages is kept letter for
+// letter: scripts and the installer may match the builder's texts.
 static int DeleteLinkEntry(const char* name) {
   if (!DeleteLink(name)) {
     ReportError("Undelete %s file.", name);
@@ -23,34 +26,20 @@ static int DeleteLinkEntry(const char* name) {
 }
 
 int RemoveTree(const char* name) {
-  if (!ChangeDirectory(name)) {
-    ReportError("Can't change directory %s", name);
-    return 0;
-  }
-  {
-    FileSearch search;
-    FileEntry entry;
-    for (int found = search.FindFirst("*.*", &entry); found == 0;
-         found = search.FindNext(&entry)) {
-      if (entry.name[0] == '.') continue;
-      if (entry.link) {
-        // What a link points to belongs to someone else: only the link goes.
-        if (!DeleteLinkEntry(entry.name)) return 0;
-      } else if (entry.attributes & kDirectoryAttribute) {
-        if (!RemoveTree(entry.name)) return 0;
-      } else {
-        if (!DeleteOneFile(entry.name)) {
-          ReportError("Undelete %s file.", entry.name);
-          return 0;
-        }
-        printf("\n%s file delete O.K.", entry.name);
+  int emptied = InsideDirectory(name, EnterFailure::kReport, [] {
+    return VisitEntries([](const FileEntry& entry) {
+      // What a link points to belongs to someone else: only the link goes.
+      if (entry.link) return DeleteLinkEntry(entry.name);
+      if (entry.attributes & kDirectoryAttribute) return RemoveTree(entry.name);
+      if (!DeleteOneFile(entry.name)) {
+        ReportError("Undelete %s file.", entry.name);
+        return 0;
       }
-    }
-  }
-  if (!ChangeDirectory("..")) {
-    ReportError("Can't return change directory ..");
-    return 0;
-  }
+      printf("\n%s file delete O.K.", entry.name);
+      return 1;
+    });
+  });
+  if (!emptied) return 0;
   if (!RemoveOneDirectory(name)) {
     ReportError("Undelete %s directory.", name);
     return 0;
@@ -68,8 +57,8 @@ int ClearOldDisks() {
   char start[kPathRoom];
   int haveStart = GetWorkingDirectory(start, sizeof start);
   for (int n = 0; n <= 998; ++n) {
-    char name[16];
-    snprintf(name, sizeof name, "DISK%d", n);
+    char name[kDiskNameRoom];
+    FormDiskName(name, n);
     if (!PathExists(name)) continue;
     if (IsLink(name)) {
       DeleteLinkEntry(name);
@@ -127,8 +116,8 @@ int AddBackgroundPicture(int32_t diskIndex) {
   int n = diskIndex + 1;
   char pictureName[32];
   snprintf(pictureName, sizeof pictureName, "BACK%d.PCX", n);
-  char diskName[16];
-  snprintf(diskName, sizeof diskName, "DISK%d", n);
+  char diskName[kDiskNameRoom];
+  FormDiskName(diskName, n);
 
   // Looked for in a full path buffer: the shorter limit of the picture's
   // paths applies only to a disk that has a picture.
@@ -155,5 +144,46 @@ int AddBackgroundPicture(int32_t diskIndex) {
     return 0;
   }
   ChargeDisk(diskUsage.lastDiskIndex, RoundUpToSector(FileSizeOf(compressed)));
+  return 1;
+}
+
+int CheckInstallLibrarySize(uint32_t capacityBytes, uint32_t sizeSetting) {
+  char pattern[kPathRoom];
+  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
+                {baseDirectory, "SETUP", "*.*"}))
+    return 0;
+  // The search gives sizes modulo 2^32: each file's own size is asked for.
+  uint64_t total = 0;
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
+      continue;
+    char file[kPathRoom];
+    if (!JoinPath(file, sizeof file, "install library file path",
+                  {baseDirectory, "setup", entry.name}))
+      return 0;
+    PathFacts facts;
+    // A file that cannot be looked at is reported by its copy.
+    if (!ReadPathFacts(file, &facts) || facts.kind != PathKind::kFile) continue;
+    if (facts.size >= (uint64_t(1) << 32)) {
+      ReportError(
+          "%s holds %llu bytes: an install library file must be smaller "
+          "than 4 GiB",
+          file, static_cast<unsigned long long>(facts.size));
+      return 0;
+    }
+    total += facts.size;
+  }
+  if (total > capacityBytes) {
+    ReportError(
+        "The install library holds %llu bytes, more than one disk holds (%lu "
+        "bytes at SIZE=%lu)",
+        static_cast<unsigned long long>(total),
+        static_cast<unsigned long>(capacityBytes),
+        static_cast<unsigned long>(sizeSetting));
+    return 0;
+  }
   return 1;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a
@@ -121,8 +121,19 @@ int RunCompressor(const char* source, const char* target, uint32_t room) {
     snprintf(resolvedSource, sizeof resolvedSource, "%s", source);
   const char* argv[] = {program, resolvedSource, resolvedTarget, nullptr};
   uint32_t status = 0;
-  RunProgram(argv, nullptr, nullptr, nullptr, &status);
-  return 1;
+  int signal = 0;
+  // A compressor that could not be started leaves no output, and the caller
+  // reports that.
+  if (!RunProgram(argv, nullptr, nullptr, nullptr, &status, &signal)) return 1;
+  if (status == 0 && signal == 0) return 1;
+  // Whatever a failed compressor left is no compressed file.
+  DeleteOneFile(target);
+  if (signal != 0)
+    ReportError("compress failed for %s (ended by signal %d)", source, signal);
+  else
+    ReportError("compress failed for %s (exit status %lu)", source,
+                static_cast<unsigned long>(status));
+  return 0;
 }
 
 int RunCopy(const char* source, const char* directory, uint32_t room) {
@@ -136,6 +147,34 @@ int RunCopy(const char* source, const char* directory, uint32_t room) {
   char resolvedDirectory[kPathRoom];
   Resolve(source, resolvedSource);
   Resolve(directory, resolvedDirectory);
-  CopyFileToDirectory(resolvedSource, resolvedDirectory);
-  return 1;
+  int copied = CopyFileToDirectory(resolvedSource, resolvedDirectory);
+
+  // The copy counts only when all of the source arrived.
+  const char* name = strrchr(source, kPathSeparator);
+  name = name ? name + 1 : source;
+  char target[kPathRoom];
+  int length = snprintf(target, sizeof target, "%s%c%s", directory,
+                        kPathSeparator, name);
+  if (length < 0 || static_cast<uint32_t>(length) >= sizeof target) {
+    ReportError("The copy's target path is longer than %u characters: %s%c%s",
+                static_cast<unsigned>(kPathRoom - 1), directory, kPathSeparator,
+                name);
+    return 0;
+  }
+  PathFacts from = {PathKind::kMissing, 0};
+  PathFacts to = {PathKind::kMissing, 0};
+  if (copied && ReadPathFacts(source, &from) && ReadPathFacts(target, &to) &&
+      from.kind == PathKind::kFile && to.kind == PathKind::kFile &&
+      from.size == to.size)
+    return 1;
+  // No part of a file stays on the disk under its name.
+  if (ReadPathFacts(target, &to) && to.kind == PathKind::kFile)
+    DeleteOneFile(target);
+  if (!copied)
+    ReportError("Can't copy %s to %s: the copy failed", source, directory);
+  else
+    ReportError("Can't copy %s to %s: %llu of %llu bytes arrived", source,
+                directory, static_cast<unsigned long long>(to.size),
+                static_cast<unsigned long long>(from.size));
+  return 0;
 }

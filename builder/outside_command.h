@@ -17,10 +17,13 @@ int AppendCommandArgument(char* line, uint32_t room, const char* argument);
 
 // Prints "\nCommand:" and "compress <source> <target>", then runs compress on
 // them and waits. The line must fit room bytes; 0 (reported) when it does
-// not. Whether compress ran is told only by its output file.
+// not. A compressor that ends with a status other than 0, or by a signal, is
+// reported as failed, and whatever it left under target is removed (0). A
+// compressor that could not be started gives 1: its missing output tells.
 int RunCompressor(const char* source, const char* target, uint32_t room);
 
 // Prints "<copy word> <source> <directory>" and copies the file into the
-// directory under the same name. 0 (reported) when the line does not fit
-// room bytes; the copy's own outcome is not examined.
+// directory under the same name. 1 when the copy was made with the source's
+// size; otherwise (also when the line does not fit room bytes) it reports,
+// removes what the copy left under the file's name and gives 0.
 int RunCopy(const char* source, const char* directory, uint32_t room);

@@ -1,11 +1,10 @@
 #include "builder/setup_manifest.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 #include "builder/disk_ledger.h"
+#include "platform/file_io.h"
 
 static_assert(sizeof(ManifestRecord) == 264, "a manifest record is 264 bytes");
 
@@ -21,40 +20,50 @@ int AddManifestLine(int32_t diskIndex, const char* text) {
   return manifestLines.AppendRecord(&record);
 }
 
-// The file is written in binary so that every line ends in CR LF on every
-// platform, as the installer on the target expects.
-static void WriteLine(FILE* file, const char* text) {
+// Every line ends in CR LF on every platform, as the installer on the target
+// expects.
+static int WriteLine(FileHandle file, const char* text) {
+  char converted[2 * kPathRoom];
+  uint32_t used = 0;
   for (const char* c = text; *c; ++c) {
-    if (*c == '\n') fputc('\r', file);
-    fputc(*c, file);
+    if (*c == '\n') converted[used++] = '\r';
+    converted[used++] = *c;
   }
+  return WriteToFile(file, converted, used);
 }
 
 int WriteManifest() {
-  char formed[kPathRoom];
-  if (!JoinPath(formed, sizeof formed, "manifest path",
+  char path[kPathRoom];
+  if (!JoinPath(path, sizeof path, "manifest path",
                 {baseDirectory, "DISK1", "setup.inf"}))
     return 0;
-  // A setup.inf of the install library may be spelled in another case; the
-  // manifest replaces it rather than standing beside it.
-  char path[kPathRoom];
-  if (!ResolvePath(formed, path, sizeof path)) strcpy(path, formed);
-  FILE* file = fopen(path, "wb");
-  if (file == nullptr) {
-    ReportError("Can't Create file (%s)", formed);
+  // Written beside and moved into place whole. A setup.inf of the install
+  // library may be spelled in another case; the manifest replaces it rather
+  // than standing beside it.
+  // Room for the temporary name's additions to a path of full length.
+  char temporary[kPathRoom + 32];
+  FileHandle file = CreateFileBeside(path, temporary, sizeof temporary);
+  if (file == kNoFile) {
+    ReportError("Can't Create file (%s)", path);
     return 0;
   }
+  int written = 1;
   ManifestRecord record;
   for (int32_t disk = 0; disk <= diskUsage.lastDiskIndex; ++disk) {
-    for (uint32_t i = 0; i < manifestLines.Count(); ++i) {
+    for (uint32_t i = 0; written && i < manifestLines.Count(); ++i) {
       if (!manifestLines.GetRecord(&record, i)) continue;
-      if (record.diskIndex == disk) WriteLine(file, record.text);
+      if (record.diskIndex == disk) written = WriteLine(file, record.text);
     }
   }
-  int failed = ferror(file);
-  if (fclose(file) != 0) failed = 1;
-  if (failed) {
-    ReportError("Can't write file (%s)", formed);
+  if (!CloseFile(file)) written = 0;
+  if (!written) {
+    DeleteOneFile(temporary);
+    ReportError("Can't write file (%s)", path);
+    return 0;
+  }
+  if (!MoveFileIntoPlace(temporary, path)) {
+    DeleteOneFile(temporary);
+    ReportError("Can't Create file (%s)", path);
     return 0;
   }
   return 1;

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/build_driver.h"
+#include "builder/build_context.h"
+#include "builder/directory_walk.h"
+#include "platform/ascii_case.h"
 #include "platform/platform.h"
-#include "support/directory_path.h"
 #include "support/file_search.h"
 
 int HasForbiddenCharacter(const char* name) {
@@ -21,13 +22,12 @@ int HasForbiddenCharacter(const char* name) {
 
 static std::string FoldCase(const char* name) {
   std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : folded) c = UpperAscii(c);
   return folded;
 }
 
 int SameNameButCase(const char* first, const char* second) {
-  return FoldCase(first) == FoldCase(second);
+  return SameTextButCase(first, second);
 }
 
 // A name as the message shows it: control characters written as \xNN, so
@@ -53,14 +53,10 @@ static std::string Shown(const std::string& path) {
 static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
                           int filesOnly) {
   std::map<std::string, std::string> folded;
-  FileSearch search;
-  FileEntry entry;
   std::vector<std::string> directories;
-  for (int found = search.FindFirst("*.*", &entry); found == 0;
-       found = search.FindNext(&entry)) {
-    if (entry.name[0] == '.') continue;
+  int named = VisitEntries([&](const FileEntry& entry) {
     int isDirectory = (entry.attributes & kDirectoryAttribute) != 0;
-    if (filesOnly && isDirectory) continue;
+    if (filesOnly && isDirectory) return 1;
     std::string path = shownPath + kPathSeparator + entry.name;
     if (HasForbiddenCharacter(entry.name)) {
       ReportError(
@@ -80,17 +76,17 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
     }
     folded[FoldCase(entry.name)] = entry.name;
     if (isDirectory) directories.push_back(entry.name);
-  }
+    return 1;
+  });
+  if (!named) return 0;
   for (const std::string& name : directories) {
     // Deeper than a relative directory can be: the walk reports it there.
     if (name.size() + 1 > depthRoom) continue;
-    char parent[kPathRoom];
-    int haveParent = GetWorkingDirectory(parent, sizeof parent);
     // A directory that cannot be entered is reported by the walk in turn.
-    if (!ChangeDirectory(name.c_str())) continue;
-    int checked = CheckDirectory(shownPath + kPathSeparator + name,
-                                 depthRoom - name.size() - 1, 0);
-    ChangeDirectory(haveParent ? parent : "..");
+    int checked = InsideDirectory(name.c_str(), EnterFailure::kPassOver, [&] {
+      return CheckDirectory(shownPath + kPathSeparator + name,
+                            depthRoom - name.size() - 1, 0);
+    });
     if (!checked) return 0;
   }
   return 1;
@@ -98,16 +94,13 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
 
 int CheckSourceNames() {
   static const char* const kTrees[] = {"setup", "system", "ntsys32", "root"};
-  char start[kPathRoom];
-  if (!GetWorkingDirectory(start, sizeof start))
-    snprintf(start, sizeof start, "%s", baseDirectory);
   for (const char* tree : kTrees) {
-    if (!PathExists(tree) || !ChangeDirectory(tree)) continue;
+    if (!PathExists(tree)) continue;
     std::string shownPath = std::string(baseDirectory) + kPathSeparator + tree;
     int filesOnly = strcmp(tree, "setup") == 0;
-    int checked =
-        CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly);
-    ChangeDirectory(start);
+    int checked = InsideDirectory(tree, EnterFailure::kPassOver, [&] {
+      return CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly);
+    });
     if (!checked) return 0;
   }
   return 1;

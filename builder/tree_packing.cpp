@@ -3,49 +3,42 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder/build_driver.h"
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
+#include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
 #include "builder/outside_command.h"
 #include "builder/setup_manifest.h"
 #include "support/directory_path.h"
 
-// The relative directory of the file being placed, built from the names
-// walked: with backslashes for the manifest, with the native separator for
-// the paths on the disks.
-static char relativeDirectory[kPathRoom];
-static char nativeRelativeDirectory[kPathRoom];
-
-static int AppendRelative(const char* name) {
-  size_t length = strlen(relativeDirectory);
+// The place of the directory name inside outer.
+static int EnterPlace(const TreePlace& outer, const char* name,
+                      TreePlace* inner) {
+  size_t length = strlen(outer.relative);
   size_t needed = length + (length ? 1 : 0) + strlen(name);
-  if (needed >= sizeof relativeDirectory) {
+  if (needed >= sizeof inner->relative) {
     ReportError("The relative directory is longer than %u characters: %s\\%s",
-                static_cast<unsigned>(kPathRoom - 1), relativeDirectory, name);
+                static_cast<unsigned>(kPathRoom - 1), outer.relative, name);
     return 0;
   }
+  *inner = outer;
   if (length) {
-    relativeDirectory[length] = '\\';
-    nativeRelativeDirectory[length] = kPathSeparator;
+    inner->relative[length] = '\\';
+    inner->nativeRelative[length] = kPathSeparator;
     ++length;
   }
-  strcpy(relativeDirectory + length, name);
-  strcpy(nativeRelativeDirectory + length, name);
+  strcpy(inner->relative + length, name);
+  strcpy(inner->nativeRelative + length, name);
   return 1;
 }
 
-static void CutRelative(size_t length) {
-  relativeDirectory[length] = '\0';
-  nativeRelativeDirectory[length] = '\0';
-}
-
-int PackProgramTree() {
+int PackProgramTree(uint32_t capacityBytes) {
   char root[kPathRoom];
   if (!JoinPath(root, sizeof root, "program tree path",
                 {baseDirectory, "root"}))
     return 0;
   if (!PathExists(root)) {
+    // "programm" is kept letter for letter: scripts may match this text.
     ReportError("%s directory not found.(locate your programm files)", root);
     return 0;
   }
@@ -55,44 +48,28 @@ int PackProgramTree() {
                 static_cast<unsigned>(kPathRoom - 1));
     return 0;
   }
-  if (PathExists("system") && !WalkDirectory("system")) return 0;
-  if (PathExists("ntsys32") && !WalkDirectory("ntsys32")) return 0;
-  int walked = WalkDirectory("root");
+  TreePlace top;
+  top.capacityBytes = capacityBytes;
+  top.relative[0] = '\0';
+  top.nativeRelative[0] = '\0';
+  if (PathExists("system") && !WalkDirectory("system", top)) return 0;
+  if (PathExists("ntsys32") && !WalkDirectory("ntsys32", top)) return 0;
+  int walked = WalkDirectory("root", top);
   ChangeDirectory(start);
   if (!walked) return 0;
   return WriteManifest();
 }
 
-int WalkDirectory(const char* path) {
-  // Saved so that the walk comes back to this directory also from a
-  // directory reached through a link, where ".." would lead elsewhere.
-  char parent[kPathRoom];
-  int haveParent = GetWorkingDirectory(parent, sizeof parent);
-  if (!ChangeDirectory(path)) {
-    ReportError("Can't change directory %s", path);
-    return 0;
-  }
-  size_t relativeLength = strlen(relativeDirectory);
-  if (!AppendRelative(path)) return 0;
-  {
-    FileSearch search;
-    FileEntry entry;
-    for (int found = search.FindFirst("*.*", &entry); found == 0;
-         found = search.FindNext(&entry)) {
-      if (entry.name[0] == '.') continue;
-      if (entry.attributes & kDirectoryAttribute) {
-        if (!WalkDirectory(entry.name)) return 0;
-      } else if (!PlaceFile(entry)) {
-        return 0;
-      }
-    }
-  }
-  CutRelative(relativeLength);
-  if (!ChangeDirectory(haveParent ? parent : "..")) {
-    ReportError("Can't return change directory ..");
-    return 0;
-  }
-  return 1;
+int WalkDirectory(const char* name, const TreePlace& outer) {
+  return InsideDirectory(name, EnterFailure::kReport, [&] {
+    TreePlace inner;
+    if (!EnterPlace(outer, name, &inner)) return 0;
+    return VisitEntries([&](const FileEntry& entry) {
+      if (entry.attributes & kDirectoryAttribute)
+        return WalkDirectory(entry.name, inner);
+      return PlaceFile(entry, inner);
+    });
+  });
 }
 
 static int OpenDisk(int32_t diskIndex, const char* fileName) {
@@ -105,8 +82,8 @@ static int OpenDisk(int32_t diskIndex, const char* fileName) {
     return 0;
   }
   diskUsage.lastDiskIndex = diskIndex;
-  char name[16];
-  snprintf(name, sizeof name, "DISK%d", diskIndex + 1);
+  char name[kDiskNameRoom];
+  FormDiskName(name, diskIndex + 1);
   char disk[kPathRoom];
   if (!JoinPath(disk, sizeof disk, "disk directory path",
                 {baseDirectory, name}))
@@ -115,12 +92,16 @@ static int OpenDisk(int32_t diskIndex, const char* fileName) {
     ReportError("Can't make %s directory", disk);
     return 0;
   }
+  // "maked" is kept letter for letter: scripts may match this text.
   printf("\nDISK %d maked...\n", diskIndex + 1);
   return AddBackgroundPicture(diskIndex);
 }
 
-int PlaceFile(const FileEntry& entry) {
-  char staging[kPathRoom];
+// The steps of PlaceFile, in the order a failure is told.
+
+// Compresses the file into the staging file TEMP\imsi.zip.
+static int CompressToStaging(const FileEntry& entry,
+                             char (&staging)[kPathRoom]) {
   if (!JoinPath(staging, sizeof staging, "staging file path",
                 {baseDirectory, "TEMP", "imsi.zip"}))
     return 0;
@@ -134,16 +115,28 @@ int PlaceFile(const FileEntry& entry) {
                 entry.name);
     return 0;
   }
-  int32_t disk = FindDiskFor(FileSizeOf(staging));
-  if (disk > diskUsage.lastDiskIndex && !OpenDisk(disk, entry.name)) return 0;
-  ChargeDisk(disk, RoundUpToSector(FileSizeOf(staging)));
+  return 1;
+}
 
-  char diskName[16];
-  snprintf(diskName, sizeof diskName, "DISK%d", disk + 1);
-  char targetDirectory[kPathRoom];
+// The first disk with room for the staged file, opened when it is new, and
+// charged with the file's sectors.
+static int ChooseDisk(const char* staging, const FileEntry& entry,
+                      const TreePlace& place, int32_t* disk) {
+  uint32_t size = FileSizeOf(staging);
+  *disk = FindDiskFor(size, place.capacityBytes);
+  if (*disk > diskUsage.lastDiskIndex && !OpenDisk(*disk, entry.name)) return 0;
+  ChargeDisk(*disk, RoundUpToSector(size));
+  return 1;
+}
+
+// The file's directory on its disk, made (and charged a sector) when new.
+static int PrepareTargetDirectory(int32_t disk, const TreePlace& place,
+                                  char (&targetDirectory)[kPathRoom]) {
+  char diskName[kDiskNameRoom];
+  FormDiskName(diskName, disk + 1);
   if (!JoinPath(targetDirectory, sizeof targetDirectory,
                 "target directory path",
-                {baseDirectory, diskName, nativeRelativeDirectory}))
+                {baseDirectory, diskName, place.nativeRelative}))
     return 0;
   if (!PathExists(targetDirectory)) {
     if (!MakeDirectoryPath(targetDirectory)) {
@@ -152,14 +145,20 @@ int PlaceFile(const FileEntry& entry) {
     }
     ChargeDisk(disk, 512);
   }
+  return 1;
+}
 
+// The file's line of the manifest.
+static int RecordPlacement(int32_t disk, const FileEntry& entry,
+                           const TreePlace& place) {
   char line[kPathRoom];
-  int length = snprintf(
-      line, sizeof line, "%3d,%12s,1992,01,30,%8lu,%s,\n", disk + 1, entry.name,
-      static_cast<unsigned long>(entry.size), relativeDirectory);
+  // The fixed date 1992,01,30 is kept as it stands: the installer reads it.
+  int length = snprintf(line, sizeof line, "%3d,%12s,1992,01,30,%8lu,%s,\n",
+                        disk + 1, entry.name,
+                        static_cast<unsigned long>(entry.size), place.relative);
   if (length < 0 || static_cast<uint32_t>(length) >= sizeof line) {
     ReportError("The manifest line of %s%c%s is longer than %u characters",
-                nativeRelativeDirectory, kPathSeparator, entry.name,
+                place.nativeRelative, kPathSeparator, entry.name,
                 static_cast<unsigned>(kPathRoom - 1));
     return 0;
   }
@@ -168,7 +167,12 @@ int PlaceFile(const FileEntry& entry) {
                 entry.name);
     return 0;
   }
+  return 1;
+}
 
+// The staged file moved to its place on the disk.
+static int MoveOntoDisk(const char* staging, const char* targetDirectory,
+                        const FileEntry& entry) {
   char target[kPathRoom];
   if (!JoinPath(target, sizeof target, "target path",
                 {targetDirectory, entry.name}))
@@ -178,4 +182,15 @@ int PlaceFile(const FileEntry& entry) {
     return 0;
   }
   return 1;
+}
+
+int PlaceFile(const FileEntry& entry, const TreePlace& place) {
+  char staging[kPathRoom];
+  char targetDirectory[kPathRoom];
+  int32_t disk = 0;
+  return CompressToStaging(entry, staging) &&
+         ChooseDisk(staging, entry, place, &disk) &&
+         PrepareTargetDirectory(disk, place, targetDirectory) &&
+         RecordPlacement(disk, entry, place) &&
+         MoveOntoDisk(staging, targetDirectory, entry);
 }

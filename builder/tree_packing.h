@@ -2,11 +2,23 @@
 // and first-fit placement of each of its files.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/platform.h"
 #include "support/file_search.h"
 
+// Where the walk stands, handed down it by value: the capacity of one disk
+// and the relative directory of the files being placed.
+struct TreePlace {
+  uint32_t capacityBytes;
+  char relative[kPathRoom];        // with backslashes, for the manifest
+  char nativeRelative[kPathRoom];  // with the native separator, for the disks
+};
+
 // Expects the base directory as the working directory.
-int PackProgramTree();
-// Walks the directory name, one level below the working directory.
-int WalkDirectory(const char* path);
+int PackProgramTree(uint32_t capacityBytes);
+// Walks the directory name, one level below the working directory, whose
+// relative directory is outer's and name.
+int WalkDirectory(const char* name, const TreePlace& outer);
 // Compresses, places and records one file of the working directory.
-int PlaceFile(const FileEntry& entry);
+int PlaceFile(const FileEntry& entry, const TreePlace& place);

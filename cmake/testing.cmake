@@ -1,3 +1,12 @@
+# Under Wine the tests name host files (programs, data) by their Unix paths
+# on drive Z:; natively by the paths themselves. HostPath() in
+# tests/support/test_support.h forms the same paths at run time.
+if(CMAKE_CROSSCOMPILING)
+  set(DISKLOOM_HOST_DRIVE "Z:")
+else()
+  set(DISKLOOM_HOST_DRIVE "")
+endif()
+
 # diskloom_test(NAME SOURCES... [LIBS libs...])
 # One GoogleTest program, registered with CTest as one test. When cross-built,
 # CTest runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).

@@ -1,37 +1,33 @@
 #include "compress/file_job.h"
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
-#include <system_error>
+#include <string>
 
-namespace fs = std::filesystem;
+#include "platform/file_io.h"
 
 namespace {
 
+// Paths of the host's own length: the programs take any path the host does.
+constexpr uint32_t kTemporaryRoom = 4096;
+
 struct StreamState {
-  FILE* file;
-  int error;  // errno of the first failure
+  FileHandle file;
+  int error;  // the system's code of the first failure
 };
 
-int ReadFromFile(void* context, uint8_t* buffer, uint32_t room, uint32_t* got) {
+int ReadFromStream(void* context, uint8_t* buffer, uint32_t room,
+                   uint32_t* got) {
   StreamState* s = static_cast<StreamState*>(context);
-  size_t n = fread(buffer, 1, room, s->file);
-  *got = static_cast<uint32_t>(n);
-  if (n < room && ferror(s->file)) {
-    s->error = errno;
-    return 0;
-  }
-  return 1;
+  if (ReadFromFile(s->file, buffer, room, got)) return 1;
+  s->error = LastFileError();
+  return 0;
 }
 
-int WriteToFile(void* context, const uint8_t* data, uint32_t size) {
+int WriteToStream(void* context, const uint8_t* data, uint32_t size) {
   StreamState* s = static_cast<StreamState*>(context);
-  if (fwrite(data, 1, size, s->file) == size) return 1;
-  s->error = errno;
+  if (WriteToFile(s->file, data, size)) return 1;
+  s->error = LastFileError();
   return 0;
 }
 
@@ -39,35 +35,11 @@ void Fail(const char* program, const char* path, const std::string& cause) {
   fprintf(stderr, "%s: %s: %s\n", program, path, cause.c_str());
 }
 
-std::string ErrnoText(int error, const char* fallback) {
-  return error != 0 ? std::string(fallback) + ": " + strerror(error)
-                    : std::string(fallback);
-}
-
-// A new, empty file beside target whose name no other file has.
-FILE* CreateTemporaryBeside(const char* target, std::string* name, int* error) {
-  fs::path t(target);
-  fs::path directory = t.parent_path();
-  std::string stem = "." + t.filename().string() + ".";
-  std::random_device device;
-  std::mt19937_64 random(
-      device() ^
-      static_cast<uint64_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count()));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    snprintf(suffix, sizeof suffix, "%08x.tmp",
-             static_cast<unsigned>(random() & 0xFFFFFFFFu));
-    *name = (directory / (stem + suffix)).string();
-    std::error_code ec;
-    if (fs::exists(*name, ec)) continue;
-    // "x": never open a file that someone else made in the meantime.
-    FILE* f = fopen(name->c_str(), "wbx");
-    if (f != nullptr) return f;
-    *error = errno;
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
+std::string ErrorText(int error, const char* fallback) {
+  if (error == 0) return fallback;
+  char text[256];
+  DescribeFileError(error, text, sizeof text);
+  return std::string(fallback) + ": " + text;
 }
 
 uint8_t LastNameChar(const char* path) {
@@ -87,76 +59,73 @@ int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
     return 2;
   }
   FileJob job = {program, argv[1], argv[2], 0, 0};
-  std::error_code ec;
-  fs::file_status status = fs::status(job.sourcePath, ec);
-  if (!fs::exists(status)) {
+  PathFacts facts;
+  if (!ReadPathFacts(job.sourcePath, &facts)) {
+    Fail(program, job.sourcePath, ErrorText(LastFileError(), "cannot open"));
+    return 1;
+  }
+  if (facts.kind == PathKind::kMissing) {
     Fail(program, job.sourcePath, "no such file");
     return 1;
   }
-  if (fs::is_directory(status)) {
+  if (facts.kind == PathKind::kDirectory) {
     Fail(program, job.sourcePath, "is a directory");
     return 1;
   }
-  if (!fs::is_regular_file(status)) {
+  if (facts.kind != PathKind::kFile) {
     Fail(program, job.sourcePath, "not a regular file");
     return 1;
   }
-  job.sourceSize = fs::file_size(job.sourcePath, ec);
-  if (ec) {
-    Fail(program, job.sourcePath, "cannot read its size: " + ec.message());
-    return 1;
-  }
+  job.sourceSize = facts.size;
   if (sizeLimit != 0 && job.sourceSize >= sizeLimit) {
     Fail(program, job.sourcePath,
          "4 GiB or larger; the format records lengths below 4 GiB only");
     return 1;
   }
-  if (fs::exists(job.targetPath, ec) &&
-      fs::equivalent(job.sourcePath, job.targetPath, ec)) {
+  if (IsSameFile(job.sourcePath, job.targetPath)) {
     Fail(program, job.targetPath, "is the source file itself");
     return 1;
   }
   job.sourceNameChar = LastNameChar(job.sourcePath);
 
-  StreamState in = {fopen(job.sourcePath, "rb"), 0};
-  if (in.file == nullptr) {
-    Fail(program, job.sourcePath, ErrnoText(errno, "cannot open"));
+  StreamState in = {OpenFileForReading(job.sourcePath), 0};
+  if (in.file == kNoFile) {
+    Fail(program, job.sourcePath, ErrorText(LastFileError(), "cannot open"));
     return 1;
   }
-  std::string temporary;
-  int createError = 0;
+  char temporary[kTemporaryRoom];
   StreamState out = {
-      CreateTemporaryBeside(job.targetPath, &temporary, &createError), 0};
-  if (out.file == nullptr) {
-    fclose(in.file);
+      CreateFileBeside(job.targetPath, temporary, sizeof temporary), 0};
+  if (out.file == kNoFile) {
+    int error = LastFileError();
+    CloseFile(in.file);
     Fail(program, job.targetPath,
-         ErrnoText(createError, "cannot create a file in its directory"));
+         ErrorText(error, "cannot create a file in its directory"));
     return 1;
   }
 
-  SzddSource source = {&in, ReadFromFile};
-  SzddSink sink = {&out, WriteToFile};
+  SzddSource source = {&in, ReadFromStream};
+  SzddSink sink = {&out, WriteToStream};
   SzddStatus result = convert(job, source, sink);
-  fclose(in.file);
-  bool closed = fclose(out.file) == 0;
-  if (!closed && out.error == 0) out.error = errno;
+  CloseFile(in.file);
+  bool closed = CloseFile(out.file) != 0;
+  if (!closed && out.error == 0) out.error = LastFileError();
 
   std::string cause;
   const char* blamed = job.targetPath;
   if (result == SzddStatus::kReadError) {
     blamed = job.sourcePath;
-    cause = ErrnoText(in.error, "read error");
+    cause = ErrorText(in.error, "read error");
   } else if (result == SzddStatus::kWriteError || !closed) {
-    cause = ErrnoText(out.error, "write error");
+    cause = ErrorText(out.error, "write error");
   } else if (result != SzddStatus::kOk) {
     blamed = result == SzddStatus::kNoMemory ? job.targetPath : job.sourcePath;
     cause = DescribeSzddStatus(result);
-  } else {
-    fs::rename(temporary, job.targetPath, ec);
-    if (ec) cause = "cannot put the file in place: " + ec.message();
+  } else if (!MoveFileIntoPlace(temporary, job.targetPath)) {
+    cause = ErrorText(LastFileError(), "cannot put the file in place");
   }
   if (!cause.empty()) {
-    fs::remove(temporary, ec);
+    DeleteOneFile(temporary);
     Fail(program, blamed, cause);
     return 1;
   }

@@ -198,7 +198,12 @@ int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room);
 // Standard input, output and error are the files named (output and error may
 // name the same file, which then gets both in order), or this program's own
 // when null. 1 when the program ran, with its exit status (on POSIX 128 + the
-// signal for a program ended by a signal); 0 when it could not be started.
+// signal for a program ended by a signal, and that signal in endingSignal,
+// which is 0 otherwise and always on Windows); 0 when it could not be started.
+// The program never outlives this one: on Windows it runs in a job object
+// that ends it when this program ends, on Linux it gets a parent-death
+// signal, elsewhere it runs in a process group of its own that this program
+// ends when a signal ends it.
 int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus);
+               uint32_t* exitStatus, int* endingSignal = nullptr);

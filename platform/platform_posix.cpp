@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,12 +25,15 @@
 #include <string>
 #include <vector>
 
-#if defined(__APPLE__)
+#if defined(__linux__)
+#include <sys/prctl.h>
+#elif defined(__APPLE__)
 #include <mach-o/dyld.h>
 #elif defined(__FreeBSD__) || defined(__DragonFly__)
 #include <sys/sysctl.h>
 #endif
 
+#include "platform/ascii_case.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 
@@ -107,17 +111,6 @@ uint32_t BlockSize(BlockHandle handle) {
 
 namespace {
 
-unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-    if (!*a) return true;
-  }
-}
-
 // '*' and '?' without regard to case, backtracking to the last '*'.
 bool MatchWildcards(const char* pattern, const char* name) {
   const char* starPattern = nullptr;
@@ -165,7 +158,7 @@ bool FindCaseVariant(const std::string& directory, const std::string& name,
   if (!dir) return false;
   bool found = false;
   while (dirent* entry = readdir(dir)) {
-    if (!SameNameIgnoringCase(entry->d_name, name.c_str())) continue;
+    if (!SameTextButCase(entry->d_name, name.c_str())) continue;
     if (!found || ComesFirstInSearch(entry->d_name, match->c_str())) {
       *match = entry->d_name;
     }
@@ -308,7 +301,7 @@ int RenameFile(const char* from, const char* to) {
     // which Windows allows. Anything else that exists is never replaced.
     if (sourceInfo.st_dev != targetInfo.st_dev ||
         sourceInfo.st_ino != targetInfo.st_ino ||
-        !SameNameIgnoringCase(source.c_str(), target.c_str())) {
+        !SameTextButCase(source.c_str(), target.c_str())) {
       return 0;
     }
     std::string directory, name, givenDirectory, givenName;
@@ -590,11 +583,129 @@ int OpenForChild(const char* path, bool writing) {
   return open(spelled.c_str(), flags | O_CLOEXEC, 0666);
 }
 
+#if defined(__linux__)
+
+// The child asks the kernel to kill it when this program ends, however it
+// ends, and ends at once if that has already happened. The signal comes when
+// the thread that started the child ends; RunProgram waits on that thread.
+bool StartChild(const std::string& program, const char* const* argv,
+                const int streams[3], pid_t* child) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  pid_t parent = getpid();
+  pid_t started = fork();
+  if (started < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
+  if (started == 0) {
+    // Between fork and exec only calls that are safe there.
+    int cause = 0;
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+      _exit(127);
+    for (int target = 0; target < 3 && cause == 0; ++target) {
+      if (streams[target] < 0) continue;
+      // A descriptor already in place only loses its close-on-exec flag.
+      int moved = streams[target] == target ? fcntl(target, F_SETFD, 0)
+                                            : dup2(streams[target], target);
+      if (moved < 0) cause = errno;
+    }
+    if (cause == 0) {
+      execve(program.c_str(), const_cast<char* const*>(argv), environ);
+      cause = errno;
+    }
+    ssize_t written = write(report[1], &cause, sizeof cause);
+    (void)written;
+    _exit(127);
+  }
+  close(report[1]);
+  // The pipe closes unread when the exec succeeded.
+  int cause;
+  ssize_t got;
+  while ((got = read(report[0], &cause, sizeof cause)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got > 0) {
+    while (waitpid(started, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+  }
+  *child = started;
+  return true;
+}
+
+void ChildEnded() {}
+
+#else
+
+// Without a parent-death signal the child runs in a process group of its
+// own, which this program ends when a signal ends it. A SIGKILL cannot be
+// caught: there the child may outlive it.
+volatile sig_atomic_t runningChild = 0;
+
+void EndChildAndDie(int signal) {
+  pid_t child = runningChild;
+  if (child > 0) kill(-child, SIGKILL);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void EndChildOnSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    // A signal that is ignored or handled elsewhere is left as it is.
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) != 0 ||
+        current.sa_handler != SIG_DFL)
+      continue;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = EndChildAndDie;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+bool StartChild(const std::string& program, const char* const* argv,
+                const int streams[3], pid_t* child) {
+  EndChildOnSignals();
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  for (int target = 0; target < 3; ++target) {
+    if (streams[target] >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, streams[target], target);
+    }
+  }
+  pid_t started;
+  int failed = posix_spawn(&started, program.c_str(), &actions, &attributes,
+                           const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed != 0) return false;
+  runningChild = started;
+  *child = started;
+  return true;
+}
+
+void ChildEnded() { runningChild = 0; }
+
+#endif
+
 }  // namespace
 
 int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus) {
+               uint32_t* exitStatus, int* endingSignal) {
   if (!argv || !argv[0]) return 0;
   // A bare name is looked for on the search path by FindProgramOnSearchPath,
   // not by posix_spawnp, which would also try the working directory for an
@@ -634,30 +745,25 @@ int RunProgram(const char* const* argv, const char* inputPath,
     }
   }
 
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
   const int streams[3] = {files.input, files.output, files.error};
-  for (int target = 0; target < 3; ++target) {
-    if (streams[target] >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, streams[target], target);
-    }
-  }
   pid_t child;
-  int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
-                           const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return 0;
+  if (!StartChild(program, argv, streams, &child)) return 0;
 
   int status;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
+  int waited;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
   }
+  ChildEnded();
+  if (waited < 0) return 0;
   uint32_t result = 0;
+  int signal = 0;
   if (WIFEXITED(status)) {
     result = static_cast<uint32_t>(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
-    result = 128u + static_cast<uint32_t>(WTERMSIG(status));  // as shells say
+    signal = WTERMSIG(status);
+    result = 128u + static_cast<uint32_t>(signal);  // as shells say
   }
   if (exitStatus) *exitStatus = result;
+  if (endingSignal) *endingSignal = signal;
   return 1;
 }

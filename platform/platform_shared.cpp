@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "platform/ascii_case.h"
+
 // ---------------------------------------------------------------------------
 // Memory.
 
@@ -39,10 +41,6 @@ void HeapRelease(void* memory) { delete[] static_cast<unsigned char*>(memory); }
 // The search order.
 
 namespace {
-
-unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
 
 int Rank(const char* name) {
   if (name[0] == '.' && name[1] == '\0') return 0;

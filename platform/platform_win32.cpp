@@ -548,6 +548,52 @@ struct ChildHandles {
   }
 };
 
+// One job for every program this one starts, ended by the system with this
+// program's last handle to it, so that no child outlives us. The calls are
+// looked up at run time: Windows 95 has none of them, and this file is linked
+// into programs whose imports must stay those of Windows 95. Null where jobs
+// are not to be had.
+HANDLE ChildrenJob() {
+  static HANDLE job = nullptr;
+  static bool tried = false;
+  if (tried) return job;
+  tried = true;
+  typedef HANDLE(WINAPI * CreateJob)(LPSECURITY_ATTRIBUTES, LPCSTR);
+  typedef BOOL(WINAPI * SetJobInformation)(HANDLE, JOBOBJECTINFOCLASS, LPVOID,
+                                           DWORD);
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  if (!kernel) return nullptr;
+  CreateJob create = reinterpret_cast<CreateJob>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "CreateJobObjectA")));
+  SetJobInformation set =
+      reinterpret_cast<SetJobInformation>(reinterpret_cast<void*>(
+          GetProcAddress(kernel, "SetInformationJobObject")));
+  if (!create || !set) return nullptr;
+  HANDLE made = create(nullptr, nullptr);
+  if (!made) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!set(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(made);
+    return nullptr;
+  }
+  job = made;
+  return job;
+}
+
+// Puts a suspended process into the job. A process that cannot join it (an
+// older Windows where this program is already in a job of its own) runs all
+// the same.
+void JoinChildrenJob(HANDLE process) {
+  typedef BOOL(WINAPI * AssignToJob)(HANDLE, HANDLE);
+  HANDLE job = ChildrenJob();
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  if (!job || !kernel) return;
+  AssignToJob assign = reinterpret_cast<AssignToJob>(reinterpret_cast<void*>(
+      GetProcAddress(kernel, "AssignProcessToJobObject")));
+  if (assign) assign(job, process);
+}
+
 bool Truncate(HANDLE file) {
   return SetFilePointer(file, 0, nullptr, FILE_BEGIN) !=
              INVALID_SET_FILE_POINTER &&
@@ -610,8 +656,9 @@ int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
 
 int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus) {
+               uint32_t* exitStatus, int* endingSignal) {
   if (!argv || !argv[0]) return 0;
+  if (endingSignal) *endingSignal = 0;
 
   // The program is named in full, so that CreateProcess never looks for it
   // in the working directory or beside this program.
@@ -678,10 +725,14 @@ int RunProgram(const char* const* argv, const char* inputPath,
   startup.hStdError = handles.error;
   PROCESS_INFORMATION process;
   // CreateProcessA may write into the command line: it is our own copy.
-  if (!CreateProcessA(program, commandLine.data, nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &startup, &process)) {
+  // Started suspended, so that it joins the job before it can start
+  // anything of its own.
+  if (!CreateProcessA(program, commandLine.data, nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     return 0;
   }
+  JoinChildrenJob(process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;

@@ -65,7 +65,7 @@ run_win32() {
 }
 
 run_fuzz() {
-  bash compress/fuzz/run.sh
+  bash compress/fuzz/run.sh && bash installer/fuzz/run.sh
 }
 
 mkdir -p build

@@ -10,10 +10,13 @@ seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/seeds" "$out/corpus" "$out/plain"
 
 flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp compress/szdd_encoder.cpp \
-  compress/szdd_decoder.cpp -o "$out/szdd_fuzz"
+codec=(compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
+  compress/szdd_decoder.cpp platform/threads_posix.cpp)
+clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp "${codec[@]}" -pthread -o "$out/szdd_fuzz"
 clang++ -std=c++17 -O2 -I. compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_decoder.cpp -o "$out/compress"
+  compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
+  compress/szdd_decoder.cpp platform/*_posix.cpp platform/platform_shared.cpp \
+  -pthread -o "$out/compress"
 
 # Seeds: compressed forms of small, varied inputs.
 printf '' >"$out/plain/empty"

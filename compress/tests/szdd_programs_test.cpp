@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
+#include "platform/environment.h"
 #include "platform/platform.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -24,23 +25,10 @@ namespace {
 class SzddPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info =
-        ::testing::UnitTest::GetInstance()->current_test_info();
-    // A name of its own, so that builds testing side by side do not meet.
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           (std::string("szdd_programs_") + info->name() + "_" +
-            std::to_string(random()) + std::to_string(random()));
-    fs::remove_all(dir_);
+    // The programs' own files, in a folder below the scratch folder, so that
+    // the error file beside it stays out of the listings.
+    dir_ = scratch_.Root() / "files";
     fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (const fs::directory_entry& e :
-         fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add,
-                      ec);
-    fs::remove_all(dir_, ec);
   }
 
   std::string Path(const std::string& name) const {
@@ -74,6 +62,7 @@ class SzddPrograms : public ::testing::Test {
     return names;
   }
 
+  TestDirectory scratch_;
   fs::path dir_;
   std::string errors_;
 };
@@ -128,6 +117,19 @@ TEST_F(SzddPrograms, ReplacesAnExistingTargetAndLeavesTheSourceAlone) {
   Bytes back;
   ASSERT_EQ(DecodeBytes(ReadWholeFile(Path("target")), &back), SzddStatus::kOk);
   EXPECT_TRUE(back == data);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"source", "target"}));
+}
+
+// As everywhere on the platform, a read-only file is not replaced (also not
+// for a superuser, nor under Wine run as root).
+TEST_F(SzddPrograms, LeavesAReadOnlyTargetAlone) {
+  WriteWholeFile(Path("source"), Bytes(100, 's'));
+  WriteWholeFile(Path("target"), Bytes(50, 'o'));
+  MakeReadOnly(Path("target"));
+  EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("target")}), 0u);
+  EXPECT_NE(errors_.find("target"), std::string::npos) << errors_;
+  EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+  EXPECT_TRUE(ReadWholeFile(Path("target")) == Bytes(50, 'o'));
   EXPECT_EQ(Listing(), (std::set<std::string>{"source", "target"}));
 }
 
@@ -209,6 +211,73 @@ TEST_F(SzddPrograms, WrongArgumentCountGivesUsage) {
   }
 }
 
+// The thread count from -j or from the environment changes nothing in the
+// output; a bad one is refused before anything is written.
+TEST_F(SzddPrograms, ThreadCountsGiveTheSameFileAndBadOnesAreRefused) {
+  Bytes data = TableInputs(false).back().data;
+  data.resize(1500000);
+  WriteWholeFile(Path("source.bin"), data);
+  Bytes expected;
+  ASSERT_EQ(EncodeBytes(data, &expected), SzddStatus::kOk);
+  expected[9] = 'n';
+  struct Good {
+    const char* environment;  // COMPRESS_THREADS, or null
+    std::vector<std::string> options;
+  } good[] = {
+      {nullptr, {}},      {nullptr, {"-j", "1"}},  {nullptr, {"-j", "2"}},
+      {nullptr, {"-j3"}}, {nullptr, {"-j", "16"}}, {"1", {}},
+      {"5", {}},          {"abc", {"-j", "2"}},
+  };
+  for (const Good& c : good) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.environment ? c.environment : "-") << " "
+                 << (c.options.empty() ? "" : c.options.back()));
+    SetEnvironmentValue("COMPRESS_THREADS", c.environment);
+    std::vector<std::string> args = {COMPRESS_PROGRAM};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("source.bin"));
+    args.push_back(Path("packed.bi_"));
+    ASSERT_EQ(Run(args), 0u) << errors_;
+    EXPECT_TRUE(ReadWholeFile(Path("packed.bi_")) == expected);
+  }
+  fs::remove(Path("packed.bi_"));
+
+  struct Bad {
+    const char* environment;
+    std::vector<std::string> options;
+    const char* named;
+  } bad[] = {
+      {nullptr, {"-j", "0"}, "-j 0"},        {nullptr, {"-j", "65"}, "-j 65"},
+      {nullptr, {"-j", "two"}, "-j two"},    {nullptr, {"-j", "-1"}, "-j -1"},
+      {nullptr, {"-j"}, "usage:"},           {"0", {}, "COMPRESS_THREADS=0"},
+      {"many", {}, "COMPRESS_THREADS=many"},
+  };
+  std::set<std::string> before = Listing();
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(c.named);
+    SetEnvironmentValue("COMPRESS_THREADS", c.environment);
+    std::vector<std::string> args = {COMPRESS_PROGRAM};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("source.bin"));
+    args.push_back(Path("packed.bi_"));
+    EXPECT_EQ(Run(args), 2u);
+    EXPECT_NE(errors_.find(c.named), std::string::npos) << errors_;
+    EXPECT_EQ(Listing(), before);
+  }
+  SetEnvironmentValue("COMPRESS_THREADS", nullptr);
+
+  // With two arguments they are the names, even one that looks like -j.
+  WriteWholeFile(Path("-j2"), Bytes(100, 'j'));
+  fs::path home = fs::current_path();
+  fs::current_path(dir_);
+  uint32_t status = Run({COMPRESS_PROGRAM, "-j2", "out"});
+  fs::current_path(home);
+  ASSERT_EQ(status, 0u) << errors_;
+  Bytes back;
+  ASSERT_EQ(DecodeBytes(ReadWholeFile(Path("out")), &back), SzddStatus::kOk);
+  EXPECT_TRUE(back == Bytes(100, 'j'));
+}
+
 TEST_F(SzddPrograms, RefusesASourceOf4GiB) {
   std::error_code ec;
   WriteWholeFile(Path("huge"), {});
@@ -226,8 +295,7 @@ TEST_F(SzddPrograms, ReadOnlyTargetDirectory) {
   fs::permissions(Path("locked"),
                   fs::perms::owner_read | fs::perms::owner_exec);
   // A superuser, or Windows, writes into such a directory anyway.
-  WriteWholeFile(Path("locked/probe"), {1});
-  if (fs::exists(Path("locked/probe")))
+  if (CanWriteIn(Path("locked")))
     GTEST_SKIP() << "a read-only directory is writable for this user";
   EXPECT_NE(Run({COMPRESS_PROGRAM, Path("source"), Path("locked/out")}), 0u);
   EXPECT_NE(errors_.find("out"), std::string::npos) << errors_;

@@ -6,6 +6,7 @@
 
 #include "compress/szdd_decoder.h"
 #include "compress/szdd_encoder.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -139,20 +140,10 @@ uint64_t ReferenceSmallestSize(const Bytes& data) {
 }
 
 Bytes ReadWholeFile(const std::string& path) {
-  Bytes out;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-    out.insert(out.end(), buffer, buffer + n);
-  fclose(f);
-  return out;
+  std::string bytes = ReadFileBytes(path);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 void WriteWholeFile(const std::string& path, const Bytes& data) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  if (!data.empty()) fwrite(data.data(), 1, data.size(), f);
-  fclose(f);
+  WriteFileBytes(path, std::string(data.begin(), data.end()));
 }

@@ -14,7 +14,7 @@
 
 #include "launcher/splash_geometry.h"
 #include "launcher/splash_window.h"
-#include "launcher/tests/test_files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -39,6 +39,15 @@ std::string BinDirectory() {
   dir.erase(dir.rfind('\\'));  // the program's name
   dir.erase(dir.rfind('\\'));  // and tests, beside bin in the build folder
   return dir + "\\bin";
+}
+
+// The stand-in engine, built beside the tests.
+std::string StandInEngine() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir(path);
+  dir.erase(dir.rfind('\\'));
+  return dir + "\\stand_in\\_install.ovr";
 }
 
 bool Exists(const std::string& path) {
@@ -76,7 +85,7 @@ void MakeDirectories(const std::string& path) {
 // The file's bytes, or "<missing>" when there is no such file.
 std::string ReadBytes(const std::string& path) {
   bool exists = false;
-  std::string data = ReadAll(path, &exists);
+  std::string data = ReadFileBytes(path, &exists);
   return exists ? data : "<missing>";
 }
 
@@ -88,7 +97,7 @@ struct EngineFiles {
 // that a text-mode copy would spoil. lz32.dll is empty.
 EngineFiles StandardFiles(const char* variant) {
   EngineFiles files;
-  files.content[0] = ReadBytes(BinDirectory() + "\\_install.ovr");
+  files.content[0] = ReadBytes(StandInEngine());
   files.content[1] = std::string("[Setup]\r\nProduct=") + variant + "\r\n";
   files.content[2] = "1 README.TXT 1234 root\r\n1 APP.EXE 56789 root\\bin\r\n";
   files.content[3] = std::string("MZ\x1a\0\r\n\xff\n", 8) + variant;
@@ -107,7 +116,7 @@ void MakeFixture(const std::string& dir, const EngineFiles& files,
       << exe;
   for (int i = 0; i < 5; ++i) {
     if (files.content[i] == "<none>") continue;
-    WriteAll(dir + "\\" + kFiveNames[i], files.content[i]);
+    WriteFileBytes(dir + "\\" + kFiveNames[i], files.content[i]);
   }
 }
 
@@ -325,7 +334,7 @@ class LauncherRunTest : public ::testing::Test {
       GTEST_SKIP() << "would replace this machine's c:\\_install";
     }
     ASSERT_TRUE(Exists(BinDirectory() + "\\launcher.exe"));
-    ASSERT_TRUE(Exists(BinDirectory() + "\\_install.ovr"));
+    ASSERT_TRUE(Exists(StandInEngine()));
     RemoveTree(kStaging);
     RemoveTree(kFixtureRoot);
   }
@@ -381,9 +390,9 @@ TEST_F(LauncherRunTest, CopiesTheFiveFilesAndHandsOverItsDirectory) {
   // to; other files in the staging directory stay.
   MakeDirectories(kStaging);
   for (const char* name : kFiveNames) {
-    WriteAll(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
+    WriteFileBytes(std::string(kStaging) + "\\" + name, std::string(5000, 'o'));
   }
-  WriteAll(std::string(kStaging) + "\\other.txt", "left alone");
+  WriteFileBytes(std::string(kStaging) + "\\other.txt", "left alone");
 
   std::string record =
       RunExpectingHandOver(std::string(kFixture) + "\\launcher.exe");
@@ -414,7 +423,7 @@ TEST_F(LauncherRunTest, LauncherInTheStagingDirectoryKeepsItsFiles) {
 
 TEST_F(LauncherRunTest, StagingDirectoryThatCannotBeMadeIsReported) {
   MakeFixture(kFixture, StandardFiles("sample"));
-  WriteAll(kStaging, "a plain file in the way");
+  WriteFileBytes(kStaging, "a plain file in the way");
   RunExpectingBox(std::string(kFixture) + "\\launcher.exe",
                   "Can't Make install temp directory", "Setup Error");
   EXPECT_EQ(ReadBytes(kStaging), "a plain file in the way");

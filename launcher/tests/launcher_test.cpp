@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launcher/splash_window.h"
-#include "launcher/tests/test_files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -50,28 +50,28 @@ TEST_F(CopyFileBytesTest, CopiesEveryByteAndTruncatesAnOlderCopy) {
   // Bytes that a text-mode copy would change or stop at.
   std::string data("MZ\r\n\n\x1a\0\xff text\r", 13);
   for (int i = 0; i < 70000; ++i) data.push_back(static_cast<char>(i * 7));
-  WriteAll(Path("source"), data);
-  WriteAll(Path("copy"), std::string(80000, 'o'));
+  WriteFileBytes(Path("source"), data);
+  WriteFileBytes(Path("copy"), std::string(80000, 'o'));
   ASSERT_EQ(CopyFileBytes(Path("source").c_str(), Path("copy").c_str()), 1);
-  EXPECT_TRUE(ReadAll(Path("copy")) == data);
+  EXPECT_TRUE(ReadFileBytes(Path("copy")) == data);
 }
 
 TEST_F(CopyFileBytesTest, FileOntoItselfIsLeftWhole) {
-  WriteAll(Path("source"), "the engine");
+  WriteFileBytes(Path("source"), "the engine");
   ASSERT_TRUE(CreateDirectoryA(Path("folder").c_str(), nullptr));
   for (std::string same :
        {Path("source"), Path("folder\\..\\source"), Path("SOURCE")}) {
     EXPECT_EQ(CopyFileBytes(Path("source").c_str(), same.c_str()), 1) << same;
-    EXPECT_EQ(ReadAll(Path("source")), "the engine") << same;
+    EXPECT_EQ(ReadFileBytes(Path("source")), "the engine") << same;
   }
 }
 
 TEST_F(CopyFileBytesTest, EmptySourceGivesEmptyCopy) {
-  WriteAll(Path("empty"), "");
-  WriteAll(Path("copy"), "older");
+  WriteFileBytes(Path("empty"), "");
+  WriteFileBytes(Path("copy"), "older");
   ASSERT_EQ(CopyFileBytes(Path("empty").c_str(), Path("copy").c_str()), 1);
   bool exists = false;
-  EXPECT_EQ(ReadAll(Path("copy"), &exists), "");
+  EXPECT_EQ(ReadFileBytes(Path("copy"), &exists), "");
   EXPECT_TRUE(exists);
 }
 
@@ -84,18 +84,18 @@ TEST_F(CopyFileBytesTest, UnopenableFilesFailWithoutTouchingTheOther) {
   EXPECT_EQ(CopyFileBytes(Path("missing").c_str(), Path("copy").c_str()), 0);
   EXPECT_EQ(GetFileAttributesA(Path("copy").c_str()), INVALID_FILE_ATTRIBUTES);
   // A destination that cannot be opened for writing; the source stays.
-  WriteAll(Path("source"), "engine");
+  WriteFileBytes(Path("source"), "engine");
   EXPECT_EQ(CopyFileBytes(Path("source").c_str(), Path("folder").c_str()), 0);
   EXPECT_EQ(CopyFileBytes(Path("source").c_str(),
                           Path("no such folder\\copy").c_str()),
             0);
-  EXPECT_EQ(ReadAll(Path("source")), "engine");
+  EXPECT_EQ(ReadFileBytes(Path("source")), "engine");
 }
 
 // A destination whose writes fail after it was opened (a pipe whose reader
 // has gone) must not count as copied.
 TEST_F(CopyFileBytesTest, FailedWritesAreNotACopy) {
-  WriteAll(Path("source"), std::string(100000, 'e'));
+  WriteFileBytes(Path("source"), std::string(100000, 'e'));
   char pipeName[64];
   snprintf(pipeName, sizeof pipeName, "\\\\.\\pipe\\copy-file-bytes-%lu",
            GetCurrentProcessId());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,13 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void MakeReadOnly(const std::string& path) {
-  fs::permissions(
-      path,
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
-}
 
 // Builds paths the way the builder does: with backslashes and in another case
 // than the entries were made in.

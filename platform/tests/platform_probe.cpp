@@ -6,10 +6,15 @@
 //   keys               prints the results of two ReadOneKey calls
 //   beep               sounds AlertBeep
 //   exit N             ends with status N
+//   killed             ends by the signal SIGKILL (POSIX only)
+//   lock DIR           tries the lock of DIR: ends with 0 when it got it, 1
+//                      when another process holds it, 2 when unsupported
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +46,15 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "beep") == 0) {
     AlertBeep();
     return 0;
+  }
+#ifdef SIGKILL
+  if (std::strcmp(mode, "killed") == 0) std::raise(SIGKILL);
+#endif
+  if (std::strcmp(mode, "lock") == 0 && argc >= 3) {
+    LockHandle lock;
+    LockResult result = LockDirectory(argv[2], &lock);
+    if (result == LockResult::kTaken) return 0;
+    return result == LockResult::kHeldElsewhere ? 1 : 2;
   }
   if (std::strcmp(mode, "exit") == 0 && argc >= 3) {
     return std::atoi(argv[2]);

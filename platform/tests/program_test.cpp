@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -234,6 +235,21 @@ TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
   ASSERT_EQ(Run({ProbePath(), "exit", "0"}, nullptr, nullptr, nullptr, &status),
             1);
   EXPECT_EQ(status, 0u);
+  int signal = 99;
+  std::string probe = ProbePath();
+  std::vector<const char*> argv{probe.c_str(), "exit", "5", nullptr};
+  ASSERT_EQ(
+      RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal), 1);
+  EXPECT_EQ(status, 5u);
+  EXPECT_EQ(signal, 0);
+#ifndef _WIN32
+  // A program ended by a signal: the status as shells give it, and the signal.
+  argv = {probe.c_str(), "killed", nullptr};
+  ASSERT_EQ(
+      RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal), 1);
+  EXPECT_EQ(status, 128u + 9u);
+  EXPECT_EQ(signal, 9);
+#endif
   // Not started: the output file named is not even made.
   EXPECT_EQ(
       Run({dir.Path("no-such-program")}, nullptr, dir.Path("out.txt").c_str()),
@@ -270,6 +286,34 @@ TEST_F(ProgramTest, BareNamesAreFoundOnTheSearchPathAlone) {
   }
   EXPECT_EQ(FindProgramOnSearchPath(ProbePath().c_str(), found, sizeof found),
             0);
+}
+
+// The lock of a directory keeps out every other process while it is held,
+// and goes with the process that held it.
+TEST_F(ProgramTest, ADirectoryLockKeepsOutOtherProcessesUntilItsHolderEnds) {
+  dir.MakeDirectory("held");
+  dir.MakeDirectory("free");
+  LockHandle lock;
+  ASSERT_EQ(LockDirectory(dir.Path("held").c_str(), &lock), LockResult::kTaken);
+  uint32_t status = 99;
+  ASSERT_EQ(Run({ProbePath(), "lock", dir.Path("held")}, nullptr, nullptr,
+                nullptr, &status),
+            1);
+  EXPECT_EQ(status, 1u) << "a second process got a held lock";
+  // Each probe's lock ended with its process, so the next one gets it too.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Run({ProbePath(), "lock", dir.Path("free")}, nullptr, nullptr,
+                  nullptr, &status),
+              1);
+    EXPECT_EQ(status, 0u) << "round " << i;
+  }
+  UnlockDirectory(lock);
+  ASSERT_EQ(Run({ProbePath(), "lock", dir.Path("held")}, nullptr, nullptr,
+                nullptr, &status),
+            1);
+  EXPECT_EQ(status, 0u) << "the lock stayed after it was let go";
+  // Nothing of the lock stays behind in the directory.
+  EXPECT_TRUE(fs::is_empty(dir.Path("held")));
 }
 
 TEST_F(ProgramTest, OwnProgramPathNamesThisProgram) {

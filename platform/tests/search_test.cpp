@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 #include "support/tests/memory_faults.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/tests/test_directory.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

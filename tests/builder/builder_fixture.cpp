@@ -1,39 +1,39 @@
 #include "tests/builder/builder_fixture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <random>
+#include <functional>
+#include <thread>
 
 #include "platform/platform.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return "";
-  std::string content;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-    content.append(chunk, got);
-  fclose(file);
-  return content;
-}
-
-void WriteWhole(const std::string& path, const std::string& content) {
-  FILE* file = fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  fwrite(content.data(), 1, content.size(), file);
-  ASSERT_EQ(fclose(file), 0) << path;
-}
-
 void CopyProgram(const std::string& from, const std::string& to) {
-  std::string content = ReadWhole(from);
+  std::string content = ReadFileBytes(from);
   ASSERT_FALSE(content.empty()) << "cannot read " << from;
-  WriteWhole(to, content);
+  WriteFileBytes(to, content);
   fs::permissions(fs::path(to), fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -58,12 +58,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 bool BuilderTest::IsPosixHost() { return kPathSeparator == '/'; }
 
 void BuilderTest::SetUp() {
-  std::random_device random;
-  char name[32];
-  snprintf(name, sizeof name, "dl%08x", static_cast<unsigned>(random()));
-  fs::path top = fs::temp_directory_path() / name;
-  fs::create_directories(top / "base");
-  top_ = fs::canonical(top).string();
+  fs::create_directories(scratch_.Root() / "base");
+  top_ = fs::canonical(scratch_.Root()).string();
   base_ = top_ + kPathSeparator + "base";
   // The base directory's name as the system reports the program's own path.
   char resolved[kPathRoom];
@@ -77,17 +73,61 @@ void BuilderTest::SetUpPrograms() {
               Path(std::string("compress") + kProgramSuffix));
 }
 
-void BuilderTest::TearDown() {
-  std::error_code error;
-  // Read-only fixtures must be writable again before they can go.
-  for (auto it = fs::recursive_directory_iterator(AsPath(top_), error);
-       !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    if (!it->is_symlink())
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
-                      error);
+#ifdef _WIN32
+namespace {
+
+// Under Wine the host's own programs can be started, and a Windows path has a
+// host path: the small file system is mounted by the host's mount.
+std::string HostPathOf(const std::string& path) {
+  typedef char*(CDECL * UnixName)(LPCWSTR);
+  UnixName unixName =
+      reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(
+          GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return "";
+  wchar_t wide[kPathRoom];
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, kPathRoom))
+    return "";
+  char* host = unixName(wide);
+  if (!host) return "";
+  std::string result(host);
+  HeapFree(GetProcessHeap(), 0, host);
+  return result;
+}
+
+void RunHostProgram(const char* program, std::string line) {
+  STARTUPINFOA startup;
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (CreateProcessA(program, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
   }
-  fs::remove_all(AsPath(top_), error);
+}
+
+uint64_t VolumeBytes(const std::string& path) {
+  ULARGE_INTEGER available, total, free;
+  if (!GetDiskFreeSpaceExA((path + "\\").c_str(), &available, &total, &free))
+    return 0;
+  return total.QuadPart;
+}
+
+}  // namespace
+#endif
+
+void BuilderTest::TearDown() {
+#if defined(__linux__)
+  if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
+#elif defined(_WIN32)
+  if (!mounted_.empty()) {
+    uint64_t small = VolumeBytes(base_);
+    RunHostProgram("Z:\\bin\\umount", "umount -l \"" + mounted_ + "\"");
+    for (int i = 0; i < 1000 && VolumeBytes(base_) == small; ++i) Sleep(10);
+  }
+#endif
+  // The scratch folder goes with everything in it when the test ends.
 }
 
 std::string BuilderTest::Path(const std::string& relative) const {
@@ -102,7 +142,7 @@ void BuilderTest::WriteFile(const std::string& relative,
                             const std::string& content) {
   size_t cut = relative.rfind('/');
   if (cut != std::string::npos) MakeDirectory(relative.substr(0, cut));
-  WriteWhole(Path(relative), content);
+  WriteFileBytes(Path(relative), content);
 }
 
 void BuilderTest::WriteFileOfSize(const std::string& relative, size_t size) {
@@ -119,14 +159,11 @@ bool BuilderTest::Exists(const std::string& relative) const {
 }
 
 std::string BuilderTest::ReadFile(const std::string& relative) const {
-  return ReadWhole(Path(relative));
+  return ReadFileBytes(Path(relative));
 }
 
 void BuilderTest::MakeReadOnly(const std::string& relative) {
-  fs::permissions(
-      AsPath(Path(relative)),
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
+  ::MakeReadOnly(Path(relative));
 }
 
 void BuilderTest::Compressed(const std::string& name,
@@ -135,7 +172,7 @@ void BuilderTest::Compressed(const std::string& name,
   std::string table;
   for (const auto& entry : table_)
     table += entry.first + "\t" + entry.second + "\n";
-  WriteWhole(Path("compress.table"), table);
+  WriteFileBytes(Path("compress.table"), table);
 }
 
 BuildRun BuilderTest::Run(const std::vector<std::string>& arguments,
@@ -150,7 +187,7 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
   std::string inputPath = top_ + kPathSeparator + "input";
   std::string outputPath = top_ + kPathSeparator + "output";
   std::string errorPath = top_ + kPathSeparator + "errors";
-  WriteWhole(inputPath, input);
+  WriteFileBytes(inputPath, input);
 
   std::vector<const char*> argv{programPath.c_str()};
   for (const std::string& argument : arguments)
@@ -165,14 +202,17 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
                        errorPath.c_str(), &run.status),
             1)
       << "diskloom did not start";
-  std::string output = ReadWhole(outputPath);
+  std::string output = ReadFileBytes(outputPath);
   // Windows writes the console text with CR LF; the texts compare with "\n".
   for (size_t i = 0; i < output.size(); ++i) {
     if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')
       continue;
     run.output += output[i];
   }
-  EXPECT_EQ(ReadWhole(errorPath), "") << "diskloom wrote to standard error";
+  if (!errorsAllowed_) {
+    EXPECT_EQ(ReadFileBytes(errorPath), "")
+        << "diskloom wrote to standard error";
+  }
   EXPECT_EQ(Snapshot(sources), before) << "the build changed its sources";
   return run;
 }
@@ -204,8 +244,11 @@ std::map<std::string, std::string> BuilderTest::Snapshot(
         value = "link to " + fs::read_symlink(it->path()).string();
       } else if (it->is_directory()) {
         value = "directory";
+      } else if (!it->is_regular_file() || it->file_size() > (64u << 20)) {
+        // Sparse giants are told by their size, not read whole.
+        value = "file of " + std::to_string(it->file_size(error)) + " bytes";
       } else {
-        value = "file " + ReadWhole(it->path().string());
+        value = "file " + ReadFileBytes(it->path().string());
       }
       bool writable = (fs::status(it->path(), error).permissions() &
                        fs::perms::owner_write) != fs::perms::none;
@@ -278,4 +321,216 @@ void BuilderTest::WriteInstallLibrary() {
 
 std::string BuilderTest::InstallLibraryCopies() const {
   return CopyHeading() + CopyLine("LAUNCHER.EXE") + CopyLine("setup.ini");
+}
+
+namespace {
+
+// Console text with Windows line ends made "\n".
+std::string WithNewlines(const std::string& output) {
+  std::string text;
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')
+      continue;
+    text += output[i];
+  }
+  return text;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace
+
+BuilderTest::Background BuilderTest::StartInBackground(
+    const std::vector<std::string>& arguments) {
+  static int started = 0;
+  Background run;
+  run.outputPath =
+      top_ + kPathSeparator + "background" + std::to_string(++started);
+  std::string program = Path(std::string("diskloom") + kProgramSuffix);
+#ifdef _WIN32
+  std::string line = "\"" + program + "\"";
+  for (const std::string& argument : arguments) line += " " + argument;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE output =
+      CreateFileA(run.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup;
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process;
+  BOOL made = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE,
+                             0, nullptr, nullptr, &startup, &process);
+  CloseHandle(output);
+  CloseHandle(input);
+  EXPECT_TRUE(made) << "diskloom did not start";
+  if (made) {
+    CloseHandle(process.hThread);
+    run.process = reinterpret_cast<intptr_t>(process.hProcess);
+  }
+#else
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, run.outputPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t child;
+  int failed = posix_spawn(&child, program.c_str(), &actions, nullptr,
+                           argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(failed, 0) << "diskloom did not start";
+  if (failed == 0) run.process = child;
+#endif
+  return run;
+}
+
+BuildRun BuilderTest::FinishInBackground(Background* run) {
+  BuildRun result;
+  if (run->process == -1) return result;
+#ifdef _WIN32
+  HANDLE process = reinterpret_cast<HANDLE>(run->process);
+  if (WaitForSingleObject(process, 120000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "diskloom did not end within 120 s";
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  result.status = code;
+#else
+  pid_t child = static_cast<pid_t>(run->process);
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                 120)) {
+    ADD_FAILURE() << "diskloom did not end within 120 s";
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
+  run->process = -1;
+  result.output = WithNewlines(ReadFileBytes(run->outputPath));
+  return result;
+}
+
+void BuilderTest::KillInBackground(Background* run) {
+  if (run->process == -1) return;
+#ifdef _WIN32
+  HANDLE process = reinterpret_cast<HANDLE>(run->process);
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+#else
+  pid_t child = static_cast<pid_t>(run->process);
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+#endif
+  run->process = -1;
+}
+
+bool BuilderTest::WaitForSlowCompressions(size_t count) const {
+  return WaitUntil(
+      [&] {
+        std::string started = ReadFile("compress.started");
+        return static_cast<size_t>(
+                   std::count(started.begin(), started.end(), '\n')) >= count;
+      },
+      60);
+}
+
+bool BuilderTest::SlowCompressionFinishes(int milliseconds) const {
+  auto end = std::chrono::steady_clock::now() +
+             std::chrono::milliseconds(milliseconds);
+  while (!Exists("compress.finished")) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void BuilderTest::ReleaseSlowCompressions(bool release) {
+  std::error_code error;
+  if (release)
+    WriteFile("compress.go", "");
+  else
+    fs::remove(AsPath(Path("compress.go")), error);
+}
+
+std::string BuilderTest::MountSmallBase(uint64_t room) {
+  uint64_t programs = 0;
+  for (const std::string& name : Entries("")) {
+    std::error_code error;
+    uint64_t size = fs::file_size(AsPath(Path(name)), error);
+    if (!error) programs += (size + 4095) / 4096 * 4096;
+  }
+  uint64_t bytes = programs + room;
+  std::string size = "size=" + std::to_string(bytes);
+#if defined(__linux__)
+  if (geteuid() != 0) return "a small file system is mounted only as root";
+  if (mount("tmpfs", base_.c_str(), "tmpfs", 0, size.c_str()) != 0)
+    return std::string("cannot mount a tmpfs here: ") + strerror(errno);
+  mounted_ = base_;
+#elif defined(_WIN32)
+  std::string host = HostPathOf(base_);
+  if (host.empty()) return "no host to mount a small file system on";
+  RunHostProgram("Z:\\bin\\mount",
+                 "mount -t tmpfs -o " + size + " tmpfs \"" + host + "\"");
+  // The host's mount reports no status here: the volume's size tells.
+  auto small = [&] { return VolumeBytes(base_) <= bytes + 65536; };
+  for (int i = 0; i < 300 && !small(); ++i) Sleep(10);
+  if (!small()) return "cannot mount a tmpfs here (not root on the host?)";
+  mounted_ = host;
+#else
+  (void)bytes;
+  return "a small file system is made only on Linux and under Wine";
+#endif
+  SetUpPrograms();
+  return "";
+}
+
+void BuilderTest::ExpectSoundDisks(const std::vector<std::string>& skip) const {
+  for (const std::string& disk : Entries("")) {
+    if (disk.compare(0, 4, "DISK") != 0) continue;
+    std::error_code error;
+    fs::path top = AsPath(Path(disk));
+    for (auto it = fs::recursive_directory_iterator(top, error);
+         !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+      if (it->is_directory()) continue;
+      std::string rest = fs::relative(it->path(), top).generic_string();
+      std::string placed = disk + "/" + rest;
+      if (std::find(skip.begin(), skip.end(), placed) != skip.end()) continue;
+      if (disk == "DISK1" && rest == "setup.inf") continue;
+      std::string source;
+      if (rest.compare(0, 5, "BACK/") == 0)
+        source = rest;
+      else if (rest.find('/') == std::string::npos)
+        source = "setup/" + rest;
+      else
+        source = rest;
+      EXPECT_TRUE(Exists(source)) << placed << " has no source " << source;
+      EXPECT_TRUE(ReadFile(placed) == ReadFile(source))
+          << placed << " differs from " << source;
+    }
+  }
 }

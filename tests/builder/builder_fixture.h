@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/test_support.h"
 
 struct BuildRun {
   uint32_t status = 0;  // diskloom's exit status
@@ -19,6 +20,7 @@ struct BuildRun {
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // Unmounts what the test mounted; the scratch folder then goes itself.
   void TearDown() override;
   // Puts diskloom and the test compressor into the base directory.
   void SetUpPrograms();
@@ -48,6 +50,39 @@ class BuilderTest : public ::testing::Test {
   BuildRun RunProgramAs(const std::string& programPath,
                         const std::vector<std::string>& arguments,
                         const std::string& input);
+
+  // diskloom started without waiting for it, its output going to a file of
+  // its own; FinishInBackground waits (at most 120 s) and gives its run,
+  // KillInBackground ends it at once (SIGKILL, TerminateProcess) and waits.
+  struct Background {
+    intptr_t process = -1;
+    std::string outputPath;
+  };
+  Background StartInBackground(const std::vector<std::string>& arguments);
+  BuildRun FinishInBackground(Background* run);
+  void KillInBackground(Background* run);
+  // Waits (at most 60 s) until the test compressor's slow action has started
+  // count times in all; false when it did not.
+  bool WaitForSlowCompressions(size_t count) const;
+  // Lets the slow actions go on (or, with false, makes the next ones wait).
+  void ReleaseSlowCompressions(bool release);
+  // Whether a slow action finishes within the time given.
+  bool SlowCompressionFinishes(int milliseconds) const;
+
+  // Puts the base directory on a file system of its own with about room
+  // bytes free beside the programs (a small tmpfs; Linux, as root). "" when
+  // done, otherwise why it cannot be made here.
+  std::string MountSmallBase(uint64_t room);
+
+  // Expects every file on every disk to be what a sound build puts there
+  // with the test compressor copying: the install library's files and the
+  // program files equal to their sources, the pictures to theirs. Names in
+  // skip (below the base directory, with '/') are left out.
+  void ExpectSoundDisks(const std::vector<std::string>& skip = {}) const;
+
+  // Let a run write to standard error (the platform's copy command does
+  // when it fails) instead of failing the test.
+  bool errorsAllowed_ = false;
 
   // The manifest on DISK1, byte for byte ("" when there is none).
   std::string Manifest() const { return ReadFile("DISK1/setup.inf"); }
@@ -85,8 +120,10 @@ class BuilderTest : public ::testing::Test {
 
   static bool IsPosixHost();
 
-  std::string top_;   // the test's temporary folder
-  std::string base_;  // the base directory, as the system spells it
+  TestDirectory scratch_;  // the test's temporary folder, removed at the end
+  std::string mounted_;    // where MountSmallBase mounted, "" when it did not
+  std::string top_;        // the scratch folder, as the system spells it
+  std::string base_;       // the base directory, as the system spells it
   std::map<std::string, std::string> table_;
 };
 

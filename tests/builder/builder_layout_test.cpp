@@ -319,8 +319,7 @@ TEST_F(LayoutTest, ACompressorThatWritesNothingStopsTheBuild) {
           "\nA.DAT file delete O.K.\nsetup.ini file delete O.K." +
           InstallLibraryCopies() + CompressLine("A.DAT") +
           CompressLine("B.DAT") + CompressLine("C.DAT") +
-          Error("compressed " + Staging() + " file not found (source-C.DAT)") +
-          Prompt());
+          Error("compress failed for C.DAT (exit status 1)") + Prompt());
   EXPECT_EQ(Snapshot({"setup", "root"}), before);
 }
 

@@ -2,7 +2,7 @@
 // easily: the cut of long error texts, the echo's quoting, the name checks.
 #include <string>
 
-#include "builder/build_driver.h"
+#include "builder/build_context.h"
 #include "builder/outside_command.h"
 #include "builder/setup_manifest.h"
 #include "builder/source_names.h"

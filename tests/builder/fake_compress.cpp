@@ -5,12 +5,23 @@
 //   <name> TAB <bytes>   writes a target of exactly that many bytes
 //   <name> TAB none      writes nothing and succeeds
 //   <name> TAB fail      writes nothing and fails
+//   <name> TAB copy      copies the source unchanged, as without a line
+//   <name> TAB half      copies the first half of the source, then fails
+//   <name> TAB killed    copies the first half, then is killed by SIGKILL
+//                        (on Windows it aborts)
+//   <name> TAB slow      appends a line to compress.started, waits (at most
+//                        60 s) until compress.go exists, then copies and
+//                        appends a line to compress.finished
+//   <name> TAB fill      writes until the file system is full and succeeds
 // A line with the name "*" holds for every name without a line of its own;
 // without any line the source is copied unchanged.
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -81,6 +92,60 @@ static int CopyBytes(const char* source, const char* target) {
   return fclose(out) == 0 ? 0 : 1;
 }
 
+static long SizeOf(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return 0;
+  fseek(file, 0, SEEK_END);
+  long size = ftell(file);
+  fclose(file);
+  return size;
+}
+
+static int CopyFirstHalf(const char* source, const char* target) {
+  FILE* in = fopen(source, "rb");
+  if (in == nullptr) return 1;
+  FILE* out = fopen(target, "wb");
+  if (out == nullptr) {
+    fclose(in);
+    return 1;
+  }
+  for (long i = SizeOf(source) / 2; i > 0; --i) fputc(fgetc(in), out);
+  fclose(in);
+  return fclose(out) == 0 ? 0 : 1;
+}
+
+static void AppendLine(const std::string& path, const char* line) {
+  FILE* file = fopen(path.c_str(), "ab");
+  if (file != nullptr) {
+    fputs(line, file);
+    fclose(file);
+  }
+}
+
+static int SlowCopy(const std::string& directory, const char* source,
+                    const char* target) {
+  AppendLine(directory + "/compress.started", "started\n");
+  std::string go = directory + "/compress.go";
+  for (int i = 0; i < 6000 && !PathExists(go.c_str()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int failed = CopyBytes(source, target);
+  AppendLine(directory + "/compress.finished", "finished\n");
+  return failed;
+}
+
+static int Fill(const char* target) {
+  FILE* file = fopen(target, "wb");
+  if (file == nullptr) return 1;
+  static char chunk[4096];
+  memset(chunk, 'f', sizeof chunk);
+  while (fwrite(chunk, 1, sizeof chunk, file) == sizeof chunk &&
+         fflush(file) == 0) {
+  }
+  // Whatever did not fit is given up: the file ends where the room ended.
+  fclose(file);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string directory = OwnDirectory();
   FILE* log = fopen((directory + "/compress.log").c_str(), "ab");
@@ -97,6 +162,19 @@ int main(int argc, char** argv) {
       ActionFor(directory + "/compress.table", BaseName(argv[1]));
   if (action == "none") return 0;
   if (action == "fail") return 1;
-  if (action.empty()) return CopyBytes(argv[1], argv[2]);
+  if (action == "half") {
+    CopyFirstHalf(argv[1], argv[2]);
+    return 1;
+  }
+  if (action == "killed") {
+    CopyFirstHalf(argv[1], argv[2]);
+#ifdef SIGKILL
+    raise(SIGKILL);
+#endif
+    abort();
+  }
+  if (action == "slow") return SlowCopy(directory, argv[1], argv[2]);
+  if (action == "fill") return Fill(argv[2]);
+  if (action.empty() || action == "copy") return CopyBytes(argv[1], argv[2]);
   return WriteBytes(argv[2], strtol(action.c_str(), nullptr, 10));
 }

@@ -2,7 +2,9 @@
 # Packs the sample product with the real diskloom and compress, then expands
 # every file that setup.inf lists, from the disk and folder it names, and
 # compares it byte for byte with the product's own file. Also checks that every
-# file of the product tree has its line.
+# file of the product tree has its line. For the Windows build it ends with a
+# real install: the engine on DISK1, silent, into a scratch target, and the
+# target and the system folder compared with the product.
 #
 #   pack_and_expand.sh SAMPLE BIN-DIR SAMPLE-ASSETS EXPANDER... [-- EMULATOR]
 #
@@ -33,6 +35,10 @@ run "$assets" "$(native_path "$base")"
 suffix=""
 [ ${#emulator[@]} -eq 0 ] || suffix=.exe
 cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$base/"
+# The kit's programs for disk 1, where the build has them.
+for program in launcher.exe _install.ovr; do
+  [ ${#emulator[@]} -eq 0 ] || cp "$bin/$program" "$base/setup/$program"
+done
 
 status=0
 run "$base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || status=$?
@@ -75,4 +81,35 @@ fi
 disks=$(ls -d "$base"/DISK* | wc -l)
 echo "$lines files on $disks disks, each checked with ${#expanders[@]} reader(s); $failures failure(s)"
 [ "$disks" -ge 3 ] || { echo "the sample should need at least three disks"; exit 1; }
+[ "$failures" -eq 0 ] || exit 1
+[ ${#emulator[@]} -ne 0 ] || exit 0
+
+# The install. The system folder is the prefix's own: what the sample puts
+# there is removed again afterwards, unless it was there before.
+system32=$(run winepath -u 'C:\windows\system32' 2>/dev/null)
+[ -d "$system32" ] || { echo "cannot find the system folder of the Wine prefix"; exit 1; }
+placed=() made=()
+while IFS= read -r rel; do
+  [ -e "$system32/$rel" ] || placed+=("$system32/$rel")
+done < <(cd "$base/system" && find . -type f ! -name '.*' -printf '%P\n')
+while IFS= read -r rel; do
+  [ -e "$system32/$rel" ] || made=("$system32/$rel" "${made[@]}")
+done < <(cd "$base/system" && find . -mindepth 1 -type d -printf '%P\n')
+target="$work/installed"
+status=0
+run "$base/DISK1/_install.ovr" "$(native_path "$base/DISK1")" /S "/D=$(native_path "$target")" \
+  "/LOG=$(native_path "$work/install.log")" </dev/null || status=$?
+listing() { (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
+if [ "$status" -ne 0 ] || [ "$(listing "$base/root")" != "$(listing "$target")" ]; then
+  echo "the install from DISK1 failed (status $status) or differs from the product:"
+  diff <(listing "$base/root") <(listing "$target") | head -20
+  cat "$work/install.log"
+  failures=$((failures + 1))
+fi
+while IFS= read -r rel; do
+  cmp -s "$base/system/$rel" "$system32/$rel" || { echo "system32/$rel differs"; failures=$((failures + 1)); }
+done < <(cd "$base/system" && find . -type f ! -name '.*' -printf '%P\n')
+rm -f "${placed[@]}"
+for dir in "${made[@]}"; do rmdir "$dir" 2>/dev/null; done
+echo "installed from DISK1: $(find "$target" -type f | wc -l) files; $failures failure(s)"
 [ "$failures" -eq 0 ]

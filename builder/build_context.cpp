@@ -1,11 +1,25 @@
-#include "builder/builder_text.h"
+#include "builder/build_context.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "builder/build_driver.h"
-#include "platform/platform.h"
+char baseDirectory[kPathRoom];
+
+void ErrorBeep() { AlertBeep(); }
+
+void ReportError(const char* format, ...) {
+  char text[1000];
+  va_list args;
+  va_start(args, format);
+  // vsnprintf stops at 999 characters, so a longer text is cut, not spilled.
+  if (vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+  va_end(args);
+  PrintText("\nError: ");
+  PrintText(text);
+  ErrorBeep();
+}
 
 void PrintText(const char* text) { fputs(text, stdout); }
 
@@ -28,4 +42,8 @@ int JoinPath(char* buffer, uint32_t room, const char* what,
   if (room > 0) buffer[0] = '\0';
   ReportTooLong(what, room, whole.c_str());
   return 0;
+}
+
+void FormDiskName(char (&name)[kDiskNameRoom], int32_t number) {
+  snprintf(name, sizeof name, "DISK%d", static_cast<int>(number));
 }

@@ -1,0 +1,21 @@
+// _install.ovr, the installer engine that the launcher starts from
+// "c:\_install": _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE].
+#include <windows.h>
+
+#include "engine/engine_settings.h"
+#include "engine/interactive.h"
+#include "engine/silent_install.h"
+#include "installer/setup_manifest_reader.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  EngineSetup setup;
+  RecordArray manifest(sizeof(ManifestEntry));
+  char message[kManifestMessageRoom];
+  if (!LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
+                       sizeof message)) {
+    if (setup.silent) return ReportSilentFailure(setup, message);
+    MessageBoxA(nullptr, message, setup.title, MB_OK | MB_ICONSTOP);
+    return kInstallFailed;
+  }
+  return setup.silent ? RunSilentInstall(setup) : RunInteractiveInstall(setup);
+}

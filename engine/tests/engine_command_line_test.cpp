@@ -1,0 +1,86 @@
+#include "engine/engine_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* arguments;
+  const char* folder;  // nullptr: refused
+  int silent;
+  const char* target;
+  const char* log;
+};
+
+const Case kCases[] = {
+    {"A:", "A:", 0, "", ""},
+    {"D:\\My Setup\\DISK1", "D:\\My Setup\\DISK1", 0, "", ""},
+    {"\"D:\\My Setup\\DISK1\"", "D:\\My Setup\\DISK1", 0, "", ""},
+    {"D:\\My Setup\\DISK1\\", "D:\\My Setup\\DISK1", 0, "", ""},
+    {"A:\\", "A:\\", 0, "", ""},
+    {"D:\\My Setup\\DISK1 /S", "D:\\My Setup\\DISK1", 1, "", ""},
+    {"\"D:\\My Setup\\DISK1\" /s", "D:\\My Setup\\DISK1", 1, "", ""},
+    {"D:\\My Setup\\DISK1 /S /D=C:\\Program Files\\Velkor /LOG=C:\\x y\\i.log",
+     "D:\\My Setup\\DISK1", 1, "C:\\Program Files\\Velkor", "C:\\x y\\i.log"},
+    {"A: /d=\"C:\\V V\\\" /log=\"c:\\l.txt\" /S", "A:", 1, "C:\\V V", "c:\\l.txt"},
+    {"A: /D=C:\\", "A:", 0, "C:\\", ""},
+    {"A:   /S   ", "A:", 1, "", ""},
+    // Options count only at the end: these are parts of the folder.
+    {"D:\\a /Silent", "D:\\a /Silent", 0, "", ""},
+    {"D:\\a /Dx", "D:\\a /Dx", 0, "", ""},
+    {"D:\\a/S", "D:\\a/S", 0, "", ""},
+    // Refused.
+    {"", nullptr, 0, "", ""},
+    {"   ", nullptr, 0, "", ""},
+    {"/S", nullptr, 1, "", ""},
+    {"/S /D=C:\\V", nullptr, 1, "", ""},
+    {"A: /S junk", nullptr, 1, "", ""},
+    {"A: /D=", nullptr, 0, "", ""},
+    {"A: /S /LOG=", nullptr, 1, "", ""},
+};
+
+TEST(EngineCommandLine, ReadsTheFolderAndTheOptionsAtTheEnd) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    EngineOptions options;
+    char message[200];
+    int ok = ParseEngineArguments(c.arguments, &options, message,
+                                  sizeof message);
+    EXPECT_EQ(options.silent, c.silent);
+    if (!c.folder) {
+      EXPECT_EQ(ok, 0);
+      EXPECT_NE(message[0], '\0');
+      continue;
+    }
+    ASSERT_EQ(ok, 1) << message;
+    EXPECT_STREQ(options.folder, c.folder);
+    EXPECT_STREQ(options.target, c.target);
+    EXPECT_STREQ(options.logPath, c.log);
+  }
+}
+
+TEST(EngineCommandLine, RefusesWhatDoesNotFitRatherThanCuttingIt) {
+  std::string folder = "C:\\" + std::string(256, 'f');
+  EngineOptions options;
+  char message[200];
+  EXPECT_EQ(ParseEngineArguments(folder.c_str(), &options, message,
+                                 sizeof message), 1);
+  folder += "g";
+  EXPECT_EQ(ParseEngineArguments(folder.c_str(), &options, message,
+                                 sizeof message), 0);
+  std::string target = "A: /D=C:\\" + std::string(257, 't');
+  EXPECT_EQ(ParseEngineArguments(target.c_str(), &options, message,
+                                 sizeof message), 0);
+  EXPECT_STREQ(message, "the /D= folder is too long");
+}
+
+TEST(EngineCommandLine, SkipsTheProgramName) {
+  EXPECT_STREQ(SkipProgramName("c:\\_install\\_install.ovr D:\\My Setup"),
+               "D:\\My Setup");
+  EXPECT_STREQ(SkipProgramName("\"c:\\a b\\_install.ovr\"  A: /S"), "A: /S");
+  EXPECT_STREQ(SkipProgramName("_install.ovr"), "");
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Silent installs under Wine with the real programs: disk sets packed by
+# diskloom.exe and compress.exe (the sample and a generated multi-disk tree),
+# installed by _install.ovr /S /D=, and the target and the system folder
+# compared with the product byte for byte; then the failures, each of which
+# must end with status 1 and the machine exactly as before.
+#
+#   silent_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS WORK-DIR
+#
+# WORK-DIR gets a Wine prefix of its own (installs write to its system
+# folder). The disk sets are packed in a short temporary folder: diskloom's
+# command lines have a fixed limit. The full-drive cases need root (a tmpfs
+# mapped as drive T:); without it they are skipped and say so.
+set -uo pipefail
+
+bin=$1 sample=$2 assets=$3 prefix=$4
+rm -rf "$prefix"
+mkdir -p "$prefix"
+work=$(mktemp -d /tmp/dlsi.XXXXXX)
+
+export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i </dev/null >/dev/null 2>&1
+wineserver -w
+# The server and its helpers started up front, their output going nowhere,
+# so that no helper keeps this test's output open after it ends.
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+mounted=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+system32="$WINEPREFIX/drive_c/windows/system32"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# files DIR: every file below DIR with its checksum, sorted.
+files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+# product DIR: the same without the names that begin with a dot, which the
+# builder leaves out.
+product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
+# machine: what an install may touch, to compare before and after.
+machine() { files "$system32"; files "$work/targets"; }
+
+# pack DIR SIZE: the kit beside a product tree, and diskloom run there.
+pack() {
+  cp "$bin/diskloom.exe" "$bin/compress.exe" "$1/"
+  mkdir -p "$1/setup"
+  cp "$bin/_install.ovr" "$1/setup/"
+  wine "$1/diskloom.exe" "SIZE=$2" </dev/null >"$1.console" 2>&1
+  [ -f "$1/DISK1/setup.inf" ] || { cat "$1.console"; echo "diskloom did not pack $1"; exit 1; }
+}
+
+# install DISK1 TARGET NAME: the engine from DISK1, silent; sets status and
+# leaves the log in $work/NAME.log.
+install() {
+  log="$work/$3.log"
+  rm -f "$log"
+  wine "$1/_install.ovr" "$(winpath "$1")" /S "/D=$(winpath "$2")" "/LOG=$(winpath "$log")" </dev/null
+  status=$?
+}
+
+expect_status() {  # expect_status CASE WANTED
+  if [ "$status" -ne "$2" ]; then
+    fail "$1: status $status, wanted $2"
+    [ -f "$log" ] && sed 's/^/    /' "$log"
+  fi
+}
+
+expect_log() {  # expect_log CASE TEXT
+  grep -qF -- "$2" "$log" 2>/dev/null || { fail "$1: the log lacks \"$2\""; [ -f "$log" ] && sed 's/^/    /' "$log"; }
+}
+
+# same_tree CASE PRODUCT INSTALLED: every file of PRODUCT, and nothing else.
+same_tree() {
+  local a b
+  a=$(product "$2") b=$(files "$3")
+  [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
+}
+
+# in_system CASE TREE...: each file of the trees is in the system folder as
+# it is in the tree (later trees win: ntsys32 after system on NT).
+in_system() {
+  local case=$1; shift
+  declare -A want=()
+  local tree rel
+  for tree in "$@"; do
+    [ -d "$tree" ] || continue
+    while IFS= read -r rel; do want[$rel]="$tree/$rel"; done < <(cd "$tree" && find . -type f ! -name '.*' -printf '%P\n')
+  done
+  for rel in "${!want[@]}"; do
+    cmp -s "${want[$rel]}" "$system32/$rel" || fail "$case: system32/$rel is not ${want[$rel]}"
+  done
+}
+
+no_leftovers() {  # no_leftovers CASE DIR: no temporary or kept-aside files
+  local left
+  left=$(find "$2" -name '.*.tmp' 2>/dev/null)
+  [ -z "$left" ] || fail "$1: left behind: $left"
+}
+
+mkdir -p "$work/targets"
+
+echo "== the sample"
+cp -R "$sample" "$work/sample"
+rm -f "$work/sample/setup/_install.ovr"
+wine "$assets" "$(winpath "$work/sample")" </dev/null
+pack "$work/sample" 1200
+disks=$(ls -d "$work/sample"/DISK* | wc -l)
+[ "$disks" -ge 3 ] || fail "the sample should need at least three disks, not $disks"
+install "$work/sample/DISK1" "$work/targets/sample" sample
+expect_status sample 0
+expect_log sample "exit status 0"
+same_tree sample "$work/sample/root" "$work/targets/sample"
+in_system sample "$work/sample/system"
+install "$work/sample/DISK1" "$work/targets/sample" sample-again
+expect_status "sample installed again" 0
+same_tree "sample installed again" "$work/sample/root" "$work/targets/sample"
+no_leftovers "sample installed again" "$work/targets/sample"
+no_leftovers "sample installed again" "$system32"
+
+echo "== a generated tree on many disks"
+g="$work/generated"
+mkdir -p "$g/root/deep/er/still deeper" "$g/root/Program Data" "$g/system/drivers" "$g/ntsys32/drivers"
+for i in 1 2 3 4 5; do head -c $((300000 + i * 77777)) /dev/urandom >"$g/root/deep/BLOB$i.BIN"; done
+for i in $(seq 1 30); do seq 1 $((i * 300)) >"$g/root/deep/er/TEXT$i.TXT"; done
+printf 'configuration\r\n' >"$g/root/Program Data/My Settings.ini"
+: >"$g/root/deep/er/still deeper/EMPTY.DAT"
+head -c 5000 /dev/urandom >"$g/system/SHARED.DLL"
+head -c 6000 /dev/urandom >"$g/ntsys32/SHARED.DLL"
+head -c 7000 /dev/urandom >"$g/system/drivers/ONLY9X.SYS"
+head -c 8000 /dev/urandom >"$g/ntsys32/drivers/ONLYNT.SYS"
+mkdir -p "$g/setup"
+printf '[Setup]\r\nTitle=Generated\r\nTarget=C:\\GEN\r\n' >"$g/setup/setup.ini"
+pack "$g" 1200
+install "$g/DISK1" "$work/targets/generated" generated
+expect_status generated 0
+same_tree generated "$g/root" "$work/targets/generated"
+# Wine is of the NT family: ntsys32 is installed and wins over system.
+in_system generated "$g/system" "$g/ntsys32"
+echo "   $(ls -d "$g"/DISK* | wc -l) disks, $(find "$g/root" -type f | wc -l) files"
+
+# A copy of the sample's disk set to spoil.
+copy_set() {
+  rm -rf "$work/spoilt"
+  mkdir -p "$work/spoilt"
+  cp -R "$work/sample"/DISK* "$work/spoilt/"
+}
+last_disk() { ls -d "$work/spoilt"/DISK* | sort -V | tail -1; }
+
+echo "== a damaged file on the last disk"
+copy_set
+victim=$(find "$(last_disk)" -type f | head -1)
+head -c $(($(stat -c %s "$victim") / 2)) "$victim" >"$victim.half" && mv "$victim.half" "$victim"
+rm -rf "$work/targets/sample"
+mkdir -p "$work/targets/sample"
+printf 'an older version\r\n' >"$work/targets/sample/VELKOR.EXE"
+printf 'the user'"'"'s own notes\r\n' >"$work/targets/sample/NOTES.TXT"
+before=$(machine)
+install "$work/spoilt/DISK1" "$work/targets/sample" damaged
+expect_status "damaged file" 1
+expect_log "damaged file" "$(basename "$victim") is damaged"
+[ "$(machine)" = "$before" ] || { fail "damaged file: the machine changed"; diff <(echo "$before") <(machine) | head; }
+no_leftovers "damaged file" "$work/targets/sample"
+
+echo "== a manifest that climbs out with .."
+copy_set
+{ printf '  1,   ESCAPE.TXT,1992,01,30,       4,root\\..\\..\\..\\escaped,\r\n'
+  cat "$work/sample/DISK1/setup.inf"; } >"$work/spoilt/DISK1/setup.inf"
+rm -rf "$work/targets/sample"
+before=$(machine)
+outside=$(find "$work" -maxdepth 3 | sort)
+install "$work/spoilt/DISK1" "$work/targets/sample" climb
+expect_status "manifest with .." 1
+expect_log "manifest with .." "names an unsafe path"
+[ "$(machine)" = "$before" ] || fail "manifest with ..: the machine changed"
+[ ! -e "$work/targets/sample" ] || fail "manifest with ..: the target was made"
+[ "$(find "$work" -maxdepth 3 ! -name climb.log | sort)" = "$(echo "$outside" | grep -v climb.log)" ] ||
+  fail "manifest with ..: something was written beside the work"
+
+echo "== a missing disk"
+copy_set
+rm -rf "$(last_disk)"
+before=$(machine)
+install "$work/spoilt/DISK1" "$work/targets/sample" missing
+expect_status "missing disk" 1
+expect_log "missing disk" "was not found"
+[ "$(machine)" = "$before" ] || fail "missing disk: the machine changed"
+
+echo "== no setup.ini"
+copy_set
+rm "$work/spoilt/DISK1/setup.ini"
+install "$work/spoilt/DISK1" "$work/targets/sample" no-ini
+expect_status "no setup.ini" 1
+expect_log "no setup.ini" "setup.ini is missing"
+
+echo "== a target drive that fills up"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: mounting a small tmpfs needs root"
+else
+  small="$work/small"
+  mkdir -p "$small"
+  if ! mount -t tmpfs -o size=1m tmpfs "$small" 2>/dev/null; then
+    echo "SKIPPED: this machine does not let root mount a tmpfs"
+  else
+    mounted=$small
+    ln -s "$small" "$WINEPREFIX/dosdevices/t:"
+    before=$(machine)
+    log="$work/full.log"
+    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
+    status=$?
+    expect_status "drive too small" 1
+    expect_log "drive too small" "not enough space"
+    echo "   $(grep -m1 'not enough space' "$log")"
+    [ -z "$(ls -A "$small")" ] || fail "drive too small: T: is not empty"
+    [ "$(machine)" = "$before" ] || fail "drive too small: the machine changed"
+    # Room enough by the byte count, but the drive runs out of files half-way:
+    # the install fails while writing and rolls back.
+    umount "$small"
+    mount -t tmpfs -o size=64m,nr_inodes=12 tmpfs "$small"
+    mkdir "$small/VELKOR"
+    printf 'an older version\r\n' >"$small/VELKOR/VELKOR.EXE"
+    before=$(machine; files "$small")
+    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
+    status=$?
+    expect_status "drive full half-way" 1
+    expect_log "drive full half-way" "rolled back: nothing was changed"
+    echo "   $(grep -c '^installed ' "$log") files installed before: $(grep -m1 'cannot' "$log")"
+    [ "$(machine; files "$small")" = "$before" ] || fail "drive full half-way: the machine changed"
+    no_leftovers "drive full half-way" "$small"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "every silent install behaved"

@@ -1,0 +1,80 @@
+// diskcheck: is the disk set in a base directory sound? Checks it without
+// installing: every file that setup.inf lists is expanded and compared.
+//
+//   diskcheck [--size N] BASE
+//
+// Exit status 0 when the set is sound, 1 when a problem was found, 2 for a
+// wrong command line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "images/disk_folders.h"
+#include "images/disk_set_check.h"
+#include "images/set_manifest.h"
+
+namespace {
+
+const char kUsage[] = "usage: diskcheck [--size N] BASE\n";
+
+int Usage(const std::string& problem) {
+  fprintf(stderr, "diskcheck: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetCheckOptions options = {0};
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--size") {
+      if (i + 1 == argc) return Usage("--size needs a value");
+      std::string value = argv[++i];
+      char* end = nullptr;
+      unsigned long number = strtoul(value.c_str(), &end, 10);
+      if (value.empty() || value[0] < '0' || value[0] > '9' || *end != '\0' ||
+          number < 1200 || number > 100000) {
+        return Usage("--size " + value +
+                     ": give the SIZE that diskloom was given, 1200 to 100000");
+      }
+      options.sizeSetting = static_cast<uint32_t>(number);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + arg);
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 1) return Usage("give one BASE");
+  const std::string& base = operands[0];
+
+  std::vector<DiskFolder> folders;
+  std::string message;
+  if (!FindDiskFolders(base, &folders, &message)) {
+    printf("%s\ndiskcheck: the set cannot be checked\n", message.c_str());
+    return 1;
+  }
+  std::vector<SetLine> lines;
+  if (folders[0].number != 1) {
+    printf("%s: DISK1 is missing, and with it setup.inf\n"
+           "diskcheck: the set cannot be checked\n", base.c_str());
+    return 1;
+  }
+  if (!ReadSetLines(JoinDiskPath(folders[0].path, "setup.inf"), &lines, &message)) {
+    printf("DISK1: %s\ndiskcheck: the set cannot be checked\n", message.c_str());
+    return 1;
+  }
+  SetReport report;
+  CheckDiskSet(base, lines, options, &report);
+  for (const std::string& line : report.lines) printf("%s\n", line.c_str());
+  if (report.problems == 0) {
+    printf("diskcheck: sound: %u files on %u disks\n", static_cast<unsigned>(lines.size()),
+           static_cast<unsigned>(folders.size()));
+    return 0;
+  }
+  printf("diskcheck: %u %s\n", report.problems,
+         report.problems == 1 ? "problem" : "problems");
+  return 1;
+}

@@ -1,0 +1,115 @@
+#include "images/image_tree.h"
+
+#include <map>
+
+#include "images/fat_names.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string UpperCased(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+  }
+  return result;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) {
+    return folder + name;
+  }
+  return folder + kPathSeparator + name;
+}
+
+int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
+  // Far deeper than a floppy's path length allows; stops a runaway descent.
+  if (depth > 64) {
+    *error = tree->entries[index].hostPath + ": folders nested too deep";
+    return 0;
+  }
+  std::string folder = tree->entries[index].hostPath;
+  FoundEntry found;
+  SearchHandle search = FindFirstEntry(JoinPath(folder, "*.*").c_str(), &found);
+  if (search == kNoSearch) {
+    *error = folder + (PathExists(folder.c_str()) ? ": not a folder, or it cannot be read"
+                                                  : ": no such folder");
+    return 0;
+  }
+  std::vector<ImageEntry> children;
+  do {
+    std::string name = found.name;
+    if (name == "." || name == "..") continue;
+    ImageEntry entry = {};
+    entry.name = name;
+    entry.hostPath = JoinPath(folder, name);
+    std::string why = WhyNameCannotBeHeld(name);
+    if (!why.empty()) {
+      CloseSearch(search);
+      *error = entry.hostPath + ": a name the image cannot hold (" + why + ")";
+      return 0;
+    }
+    if (found.attributes & kFoundLink) {
+      CloseSearch(search);
+      *error = entry.hostPath + ": a link; an image holds only files and folders";
+      return 0;
+    }
+    entry.isFolder = (found.attributes & kFoundDirectory) != 0;
+    entry.size = entry.isFolder ? 0 : found.size;
+    entry.writeTime = found.writeTime;
+    children.push_back(entry);
+  } while (FindNextEntry(search, &found) == 0);
+  CloseSearch(search);
+
+  std::map<std::string, std::string> seen;
+  std::vector<std::string> names;
+  for (const ImageEntry& child : children) {
+    auto [at, fresh] = seen.emplace(UpperCased(child.name), child.name);
+    if (!fresh) {
+      *error = folder + ": \"" + at->second + "\" and \"" + child.name +
+               "\" differ only in case, which the image cannot hold apart";
+      return 0;
+    }
+    names.push_back(child.name);
+  }
+  std::vector<std::string> shortNames = AssignShortNames(names);
+  for (size_t i = 0; i < children.size(); ++i) {
+    children[i].shortName = shortNames[i];
+    uint32_t childIndex = static_cast<uint32_t>(tree->entries.size());
+    tree->entries[index].children.push_back(childIndex);
+    tree->entries.push_back(children[i]);
+    if (children[i].isFolder) {
+      if (!ScanInto(tree, childIndex, depth + 1, error)) return 0;
+    } else {
+      tree->fileCount += 1;
+      tree->fileBytes += children[i].size;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int ScanImageFolder(const std::string& folder, ImageTree* tree,
+                    std::string* error) {
+  tree->entries.clear();
+  tree->fileCount = 0;
+  tree->fileBytes = 0;
+  ImageEntry root = {};
+  root.hostPath = folder;
+  root.isFolder = 1;
+  root.writeTime = -1;
+  tree->entries.push_back(root);
+  return ScanInto(tree, 0, 0, error);
+}
+
+std::string LastPathComponent(const std::string& path) {
+  size_t end = path.size();
+  while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\')) --end;
+  size_t start = end;
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\' &&
+         path[start - 1] != ':') {
+    --start;
+  }
+  return path.substr(start, end - start);
+}

@@ -1,0 +1,27 @@
+#include "images/set_manifest.h"
+
+#include "installer/setup_manifest_reader.h"
+#include "support/record_array.h"
+
+int ReadSetLines(const std::string& path, std::vector<SetLine>* lines,
+                 std::string* message) {
+  lines->clear();
+  RecordArray entries(sizeof(ManifestEntry));
+  char text[kManifestMessageRoom];
+  text[0] = '\0';
+  if (!ReadSetupManifest(path.c_str(), entries, text, sizeof text)) {
+    *message = text;
+    return 0;
+  }
+  for (uint32_t i = 0; i < entries.Count(); ++i) {
+    ManifestEntry entry;
+    if (!entries.GetRecord(&entry, i)) {
+      *message = path + ": no memory to hold its lines";
+      return 0;
+    }
+    lines->push_back({static_cast<uint32_t>(entry.disk),
+                      static_cast<uint32_t>(entry.line), entry.size, entry.name,
+                      entry.directory});
+  }
+  return 1;
+}

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# diskcheck end to end: the packed sample is sound, and sets damaged one way
+# each are reported with one line per problem and exit status 1.
+#
+#   diskcheck_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS [-- EMULATOR...]
+#
+# For the Windows build every program runs through EMULATOR (Wine), given
+# its paths as Z:\... .
+set -uo pipefail
+
+bin=$1 sample=$2 assets=$3
+shift 3
+emulator=()
+if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; emulator=("$@"); fi
+suffix=""
+[ ${#emulator[@]} -eq 0 ] || suffix=.exe
+native_path() {
+  if [ ${#emulator[@]} -eq 0 ]; then printf '%s' "$1"; else printf 'Z:%s' "${1//\//\\}"; fi
+}
+# diskcheck with its absolute path arguments made native; CR LF read as LF.
+diskcheck() {
+  local args=() a
+  for a in "$@"; do
+    if [ "${a#/}" != "$a" ]; then args+=("$(native_path "$a")"); else args+=("$a"); fi
+  done
+  "${emulator[@]}" "$bin/diskcheck$suffix" "${args[@]}"
+}
+work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-check.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+
+# The sound set: the sample packed with SIZE=1200.
+set_base=$work/packed
+cp -R "$sample" "$set_base"
+"${emulator[@]}" "$assets" "$(native_path "$set_base")"
+cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$set_base/"
+"${emulator[@]}" "$set_base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 ||
+  { echo "diskloom failed"; cat "$work/console.txt"; exit 1; }
+rm -f "$set_base/diskloom$suffix" "$set_base/compress$suffix"
+
+# check NAME STATUS [ARGS...]: runs diskcheck on the set as $work/NAME holds it.
+check() {
+  local name=$1 want=$2; shift 2
+  local status=0
+  diskcheck "$@" >"$work/$name.raw" 2>"$work/$name.err" || status=$?
+  tr -d '\r' <"$work/$name.raw" >"$work/$name.out"
+  [ "$status" -eq "$want" ] || { fail "$name: exit $status, not $want"; cat "$work/$name.out" "$work/$name.err"; return 1; }
+}
+# reports NAME TEXT: the report of case NAME has a line with TEXT.
+reports() {
+  grep -qF -- "$2" "$work/$1.out" && pass || { fail "$1: no line with \"$2\" in:"; cat "$work/$1.out"; }
+}
+# damaged NAME: a fresh copy of the sound set in $work/NAME.
+damaged() { rm -rf "$work/$1"; cp -R "$set_base" "$work/$1"; }
+
+check sound 0 --size 1200 "$set_base" && pass
+reports sound "diskcheck: sound: "
+for n in 1 2 3 4; do reports sound "DISK$n: "; done
+reports sound "fits a 1.44 MB image"
+[ "$(grep -c . "$work/sound.out")" -eq 5 ] && pass || { fail "sound: more than the summaries:"; cat "$work/sound.out"; }
+# The charges the check recomputes are the builder's own summary.
+for n in 1 2 3 4; do
+  builder=$(tr -d '\r' <"$work/console.txt" | sed -n "s/^Disk$n Size = //p")
+  grep -q "^DISK$n: .*; $builder of 1200000 bytes by the builder's charges" "$work/sound.out" && pass ||
+    fail "DISK$n: the builder charged $builder: $(grep "^DISK$n" "$work/sound.out")"
+done
+
+# A file of each disk, by its manifest line.
+line_of() { tr -d '\r' <"$set_base/DISK1/setup.inf" | awk -F, -v d="$1" '$1 + 0 == d { print; exit }'; }
+path_of() {  # DISK-NUMBER: the packed file of that disk's first line, relative
+  local l; l=$(line_of "$1")
+  local name dir
+  name=$(echo "$l" | cut -d, -f2 | sed 's/^ *//'); dir=$(echo "$l" | cut -d, -f7)
+  printf '%s/%s' "${dir//\\//}" "$name"
+}
+lineno_of() { tr -d '\r' <"$set_base/DISK1/setup.inf" | awk -F, -v d="$1" '$1 + 0 == d { print NR; exit }'; }
+f2=$(path_of 2) f3=$(path_of 3) f4=$(path_of 4)
+w2=${f2//\//\\} w3=${f3//\//\\}
+
+damaged truncated
+size=$(stat -c %s "$work/truncated/DISK2/$f2")
+truncate -s $((size - 100)) "$work/truncated/DISK2/$f2"
+check truncated 1 "$work/truncated" && reports truncated "DISK2: $w2 (setup.inf line $(lineno_of 2)) is truncated"
+
+damaged flipped
+# A byte in the middle of the compressed data...
+size=$(stat -c %s "$work/flipped/DISK3/$f3")
+at=$((size / 2))
+byte=$(od -An -tu1 -j "$at" -N1 "$work/flipped/DISK3/$f3" | tr -d ' ')
+printf "$(printf '\\%03o' $((byte ^ 0x10)))" | dd of="$work/flipped/DISK3/$f3" bs=1 seek="$at" conv=notrunc status=none
+check flipped 1 "$work/flipped" && reports flipped "DISK3: $w3 (setup.inf line $(lineno_of 3))"
+# ... and one in the product tree's source, which no longer matches.
+damaged source
+printf 'X' | dd of="$work/source/$f3" bs=1 seek=1000 conv=notrunc status=none
+[ "$(od -An -c -j 1000 -N1 "$set_base/$f3" | tr -d ' ')" != X ] || fail "byte 1000 was an X already"
+check source 1 "$work/source" && reports source "DISK3: $w3 (setup.inf line $(lineno_of 3)) differs from the product tree's file at byte 1000"
+
+damaged missing
+rm "$work/missing/DISK4/$f4"
+check missing 1 "$work/missing" && reports missing "DISK4: ${f4//\//\\} (setup.inf line $(lineno_of 4)) is missing"
+
+damaged unlisted
+printf 'extra' >"$work/unlisted/DISK2/root/EXTRA.DAT"
+printf 'new' >"$work/unlisted/root/NEW.TXT"
+printf 'hidden' >"$work/unlisted/root/.hidden"  # the builder skips dot names
+check unlisted 1 "$work/unlisted" && {
+  reports unlisted "DISK2: root\\EXTRA.DAT is on the disk, but no setup.inf line lists it"
+  reports unlisted "root\\NEW.TXT is in the product tree, but no setup.inf line lists it"
+  reports unlisted "diskcheck: 2 problems"
+}
+
+damaged sizeoff
+n=$(lineno_of 2)
+l=$(line_of 2)
+old=$(echo "$l" | cut -d, -f6)
+new=$(printf '%8d' $((${old// /} + 1)))
+awk -v n="$n" -v old="$old" -v new="$new" 'NR == n { sub(old, new) } { print }' \
+  "$set_base/DISK1/setup.inf" >"$work/sizeoff/DISK1/setup.inf"
+check sizeoff 1 "$work/sizeoff" &&
+  reports sizeoff "DISK2: $w2 (setup.inf line $n) expands to ${old// /} bytes, setup.inf says $((${old// /} + 1))"
+
+damaged overfull
+# A file dropped onto disk 1 after the build counts with the install library.
+head -c 200000 /dev/zero >"$work/overfull/DISK1/EXTRA.DLL"
+charged=$(sed -n 's/^DISK1: .*; \([0-9]*\) of 1200000 bytes.*/\1/p' "$work/sound.out")
+check overfull 1 --size 1200 "$work/overfull" &&
+  reports overfull "DISK1 is over its capacity: $((charged + 200000)) bytes by the builder's charges, $((charged + 200000 - 1200000)) more than SIZE=1200 allows"
+# Without --size nothing is reckoned.
+check overfull 0 "$work/overfull" && pass
+
+damaged nofloppy
+head -c 800000 /dev/zero >"$work/nofloppy/DISK4/root/BIG.DAT"
+check nofloppy 1 --size 1200 "$work/nofloppy" &&
+  reports nofloppy "DISK4 does not fit a 1.44 MB image: its files and folders need"
+
+damaged nodisk
+rm -rf "$work/nodisk/DISK3"
+check nodisk 1 "$work/nodisk" && reports nodisk "DISK3 is missing: setup.inf lists 1 file on it"
+
+damaged badline
+printf '  1,     BAD.TXT,1992,01,30,     abc,root,\r\n' >>"$work/badline/DISK1/setup.inf"
+check badline 1 "$work/badline" && reports badline "is damaged"
+
+damaged notree
+rm -rf "$work/notree/root" "$work/notree/system"
+check notree 0 "$work/notree" && reports notree "the files were not compared with their sources"
+
+# Bad command lines and bases.
+mkdir -p "$work/empty"
+check noargs 2 && pass
+check option 2 --fast "$set_base" && pass
+check sizeword 2 --size big "$set_base" && pass
+check sizesmall 2 --size 50 "$set_base" && pass
+grep -qF "give the SIZE that diskloom was given, 1200 to 100000" "$work/sizesmall.err" && pass || fail "--size 50 message"
+check nobase 1 "$work/none" && reports nobase "no such folder"
+check nodisks 1 "$work/empty" && reports nodisks "holds no disk folder"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

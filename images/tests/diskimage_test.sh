@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# diskimage end to end: images of generated trees and of the packed sample,
+# read back by independent tools (fsck.fat -n, mdir, mcopy -s from mtools),
+# the refusals, and every bad input.
+#
+#   diskimage_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS [-- EMULATOR...]
+#
+# For the Windows build every program runs through EMULATOR (Wine), given
+# its paths as Z:\... .
+set -uo pipefail
+
+bin=$1 sample=$2 assets=$3
+shift 3
+emulator=()
+if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; emulator=("$@"); fi
+suffix=""
+[ ${#emulator[@]} -eq 0 ] || suffix=.exe
+work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-images.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=0
+unset SOURCE_DATE_EPOCH
+
+# A path as the program under test must be given it.
+native_path() {
+  if [ ${#emulator[@]} -eq 0 ]; then printf '%s' "$1"; else printf 'Z:%s' "${1//\//\\}"; fi
+}
+# Runs a program of BIN-DIR, its absolute path arguments made native.
+run() {
+  local program=$1; shift
+  local args=() a
+  for a in "$@"; do
+    if [ "${a#/}" != "$a" ]; then args+=("$(native_path "$a")"); else args+=("$a"); fi
+  done
+  "${emulator[@]}" "$bin/$program$suffix" "${args[@]}"
+}
+di() { run diskimage "$@"; }
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+
+# check_image IMAGE FOLDER KILOBYTES LABEL: the size is the format's, fsck
+# finds nothing, mdir shows the label, and mcopy -s gives FOLDER back with
+# every name and byte.
+check_image() {
+  local image=$1 folder=$2 kb=$3 label=$4 what="$1"
+  local size
+  size=$(stat -c %s "$image" 2>/dev/null || echo none)
+  [ "$size" = $((kb * 1024)) ] || { fail "$what: $size bytes, not $((kb * 1024))"; return; }
+  local fsck
+  if ! fsck=$(fsck.fat -n "$image" 2>&1) || [ "$(printf '%s\n' "$fsck" | wc -l)" -ne 2 ]; then
+    fail "$what: fsck.fat -n reports:"; printf '%s\n' "$fsck"; return
+  fi
+  mlabel -s -i "$image" :: | grep -qx " Volume label is $label *" ||
+    { fail "$what: label is not $label: $(mlabel -s -i "$image" ::)"; return; }
+  local out=$work/extracted
+  rm -rf "$out"; mkdir "$out"
+  if [ -n "$(ls -A "$folder")" ]; then
+    mcopy -s -n -m -i "$image" '::*' "$out/" || { fail "$what: mcopy failed"; return; }
+  fi
+  diff -r "$folder" "$out" >/dev/null || { fail "$what: mcopy -s does not give the folder back:"; diff -r "$folder" "$out" | head; return; }
+  # Every file is listed by mdir under its own (long) name as well.
+  local listed expected
+  listed=$(mdir -/ -b -i "$image" :: 2>/dev/null | sed 's|^::/||; s|/$||' | sort)
+  expected=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | sort)
+  [ "$listed" = "$expected" ] || { fail "$what: mdir lists another set of names"; diff <(echo "$listed") <(echo "$expected") | head; return; }
+  pass
+}
+
+# refused EXPECTED-TEXT COMMAND...: fails, says so on stderr, leaves no image
+# and no temporary file in $work/out.
+refused() {
+  local expected=$1; shift
+  rm -rf "$work/out"; mkdir "$work/out"
+  local status=0
+  "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+  if [ "$status" -eq 0 ]; then fail "$* succeeded"; return; fi
+  grep -qF -- "$expected" "$work/stderr" || { fail "$*: no \"$expected\" in: $(cat "$work/stderr")"; return; }
+  [ -z "$(ls -A "$work/out")" ] || { fail "$*: left $(ls -A "$work/out")"; return; }
+  pass
+}
+
+sde_yesterday() { SOURCE_DATE_EPOCH=yesterday di "$@"; }
+
+# A generated tree: deep folders, a folder of 300 files, long names, empty
+# files, a file of many clusters.
+tree=$work/trees/PRODUCT
+mkdir -p "$tree/a/b/c/d/e/f/g/h" "$tree/many" "$tree/Long Folder Name" "$tree/EMPTYDIR"
+for level in a a/b/c a/b/c/d/e/f/g/h; do printf 'at %s\n' "$level" >"$tree/$level/LEVEL.TXT"; done
+for i in $(seq -w 1 300); do printf 'file %s\n' "$i" >"$tree/many/F$i.DAT"; done
+printf 'read me\r\n' >"$tree/Read Me.txt"
+printf 'x' >"$tree/Long Folder Name/A file name long enough for three long-name entries.document"
+printf 'y' >"$tree/lower.txt"
+printf 'z' >"$tree/.keep"
+: >"$tree/EMPTY.DAT"
+: >"$tree/many/zero length"
+head -c 100000 /dev/urandom >"$tree/BIG.BIN"
+
+for kb in 1440 1200 720 2880; do
+  di --format "$kb" "$tree" "$work/product-$kb.img" >/dev/null || fail "diskimage --format $kb"
+  check_image "$work/product-$kb.img" "$tree" "$kb" PRODUCT
+done
+
+# An empty disk, and a label of one's own.
+mkdir -p "$work/trees/empty"
+di --label "Velkor 1" "$work/trees/empty" "$work/empty.img" >/dev/null || fail "empty folder"
+check_image "$work/empty.img" "$work/trees/empty" 1440 "VELKOR 1"
+
+# Reproducible: the same folder gives the same bytes; with SOURCE_DATE_EPOCH
+# a copy made at another time does too, and carries that date.
+di "$tree" "$work/again.img" >/dev/null
+cmp -s "$work/product-1440.img" "$work/again.img" && pass || fail "the same folder gave other bytes"
+copy=$work/copy/PRODUCT
+mkdir -p "$work/copy"; cp -R "$tree" "$copy"; touch -d '2001-02-03 04:05:06' "$copy/BIG.BIN"
+SOURCE_DATE_EPOCH=946782245 di "$tree" "$work/epoch1.img" >/dev/null
+SOURCE_DATE_EPOCH=946782245 di "$copy" "$work/epoch2.img" >/dev/null
+cmp -s "$work/epoch1.img" "$work/epoch2.img" && pass || fail "SOURCE_DATE_EPOCH: a copy gave other bytes"
+mdir -i "$work/epoch1.img" :: | grep -q '^BIG      BIN.*2000-01-02  *3:04' && pass ||
+  fail "SOURCE_DATE_EPOCH 946782245 (2000-01-02 03:04:05 UTC) is not the stamp: $(mdir -i "$work/epoch1.img" :: | grep BIG)"
+cmp -s "$work/product-1440.img" "$work/epoch1.img" && fail "SOURCE_DATE_EPOCH changed nothing" || pass
+# The serial number follows the content.
+[ "$(mdir -i "$work/epoch1.img" :: | grep Serial)" != "$(mdir -i "$work/product-1440.img" :: | grep Serial)" ] && pass ||
+  fail "two contents, one serial number"
+
+# Does not fit: more root entries than the format has (224 with the label).
+over=$work/trees/ROOTFULL
+mkdir -p "$over"
+for i in $(seq -w 1 224); do : >"$over/R$i.TXT"; done
+refused "ROOTFULL does not fit a 1440 KB image: its root folder needs 225 entries (with the label and long names), 1 more than the 224 there are" \
+  di "$over" "$work/out/rootfull.img"
+# ... and folders that take more clusters than 512 bytes each: 400 one-byte
+# files in one folder and a file of 2430 clusters fit 1,457,664 bytes by the
+# builder's charges (512 per file unit and per folder: 1,449,472), but the
+# folder's 402 entries take 26 clusters: 2856 in all.
+full=$work/trees/FOLDERS
+mkdir -p "$full/many"
+for i in $(seq -w 1 400); do printf 'x' >"$full/many/M$i.DAT"; done
+head -c $((2430 * 512)) /dev/zero >"$full/FILL.BIN"
+refused "FOLDERS does not fit a 1440 KB image: its files and folders need 2856 clusters of 512 bytes, 9 more (4608 bytes) than the 2847 there are" \
+  di "$full" "$work/out/folders.img"
+# The same content fits a 2880 KB image.
+di --format 2880 "$full" "$work/folders-2880.img" >/dev/null && pass || fail "FOLDERS in 2880"
+
+# Bad input: a clear message, no image, no temporary file.
+mkdir -p "$work/trees/colon" "$work/trees/utf8" "$work/trees/case" "$work/trees/link"
+: >"$work/trees/colon/a:b"
+: >"$work/trees/utf8/caf$(printf '\303\251')"
+: >"$work/trees/case/a.txt"; : >"$work/trees/case/A.TXT"
+ln -s /etc/passwd "$work/trees/link/PASSWD"  # Wine shows links as what they point to
+: >"$work/plainfile"
+mkdir -p "$work/out-folder/IMG"
+refused "no such folder" di "$work/missing" "$work/out/x.img"
+refused "not a folder" di "$work/plainfile" "$work/out/x.img"
+refused "a name the image cannot hold (the character ':')" di "$work/trees/colon" "$work/out/x.img"
+refused "a name the image cannot hold (a character outside printable ASCII)" di "$work/trees/utf8" "$work/out/x.img"
+refused "differ only in case" di "$work/trees/case" "$work/out/x.img"
+[ ${#emulator[@]} -ne 0 ] || refused "a link" di "$work/trees/link" "$work/out/x.img"
+refused "cannot be written" di "$tree" "$work/out/no/such/dir/x.img"
+refused "a folder of that name is in the way" di "$tree" "$work/out-folder/IMG"
+refused "--format 1400: not one of 1440, 1200, 720, 2880" di --format 1400 "$tree" "$work/out/x.img"
+refused "--format needs a value" di "$tree" "$work/out/x.img" --format
+refused "a label holds at most 11 characters" di --label ABCDEFGHIJKL "$tree" "$work/out/x.img"
+refused "unknown option --size" di --size 1440 "$tree" "$work/out/x.img"
+refused "give one FOLDER and one IMAGE" di "$tree"
+refused "SOURCE_DATE_EPOCH is \"yesterday\"" sde_yesterday "$tree" "$work/out/x.img"
+# An image there before stays as it was when a run fails.
+cp "$work/empty.img" "$work/kept.img"
+di "$work/trees/colon" "$work/kept.img" 2>/dev/null && fail "colon tree accepted"
+cmp -s "$work/empty.img" "$work/kept.img" && pass || fail "a failed run changed the image that was there"
+# A read-only image is not replaced.
+chmod a-w "$work/kept.img"
+refused "cannot be put in place" di "$tree" "$work/kept.img"
+cmp -s "$work/empty.img" "$work/kept.img" && [ -z "$(ls -A "$work" | grep '\.tmp$')" ] && pass ||
+  fail "a read-only image was changed or a temporary file left"
+
+# --all: a set where one disk does not fit writes no image at all.
+set_base=$work/set
+mkdir -p "$set_base"
+cp -R "$work/trees/empty" "$set_base/DISK1"; cp -R "$over" "$set_base/DISK2"; cp -R "$tree" "$set_base/DISK3"
+status=0
+di --all "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] && grep -q '^DISK1 fits a 1440 KB image' "$work/stdout" && grep -q '^DISK3 fits' "$work/stdout" &&
+  grep -q 'DISK2 does not fit a 1440 KB image: its root folder needs 225' "$work/stderr" &&
+  [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all with DISK2 too full"; cat "$work/stdout" "$work/stderr"; }
+refused "holds no disk folder" di --all "$work/trees"
+refused "--label names one disk" di --all --label X "$set_base"
+
+# The packed sample: every disk an image that gives the disk back.
+base=$work/sample
+cp -R "$sample" "$base"
+"${emulator[@]}" "$assets" "$(native_path "$base")"
+cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$base/"
+"${emulator[@]}" "$base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || { fail "diskloom"; cat "$work/console.txt"; }
+rm "$base/diskloom$suffix" "$base/compress$suffix"
+di --all "$base" >"$work/all.txt" 2>&1 || { fail "--all on the sample"; cat "$work/all.txt"; }
+disks=0
+for d in "$base"/DISK*/; do
+  name=$(basename "$d")
+  disks=$((disks + 1))
+  check_image "$base/$name.IMG" "$d" 1440 "$name"
+  grep -F "$(native_path "$base/$name.IMG"): " "$work/all.txt" | tr -d '\r' |
+    grep -q ": [0-9]* files*, [0-9]* bytes used, [0-9]* bytes free$" && pass ||
+    { fail "no summary line for $name"; cat "$work/all.txt"; }
+done
+[ "$disks" -ge 3 ] && pass || fail "the sample made only $disks disks"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

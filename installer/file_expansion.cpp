@@ -1,0 +1,121 @@
+#include "installer/file_expansion.h"
+
+#include "compress/szdd_decoder.h"
+#include "installer/install_io.h"
+#include "installer/install_text.h"
+#include "platform/file_io.h"
+
+namespace {
+
+struct ReadState {
+  FileHandle file;
+  int failed;
+};
+
+struct WriteState {
+  FileHandle file;
+  InstallObserver* observer;
+  ExpansionProgress* progress;
+  int failed;
+  int cancelled;
+};
+
+int ReadCompressed(void* context, uint8_t* buffer, uint32_t room,
+                   uint32_t* got) {
+  ReadState* s = static_cast<ReadState*>(context);
+  if (ReadFromFile(s->file, buffer, room, got)) return 1;
+  s->failed = 1;
+  return 0;
+}
+
+// The decoder hands over at most 64 KiB at a time: each hand-over is a
+// progress report and a chance to cancel.
+int WriteExpanded(void* context, const uint8_t* data, uint32_t size) {
+  WriteState* s = static_cast<WriteState*>(context);
+  if (s->observer->CancelRequested()) {
+    s->cancelled = 1;
+    return 0;
+  }
+  if (!InstallWrite(s->file, data, size)) {
+    s->failed = 1;
+    return 0;
+  }
+  s->progress->report.bytesDone += size;
+  s->observer->ShowProgress(s->progress->report);
+  return 1;
+}
+
+void Log(InstallObserver& observer, const char* format, const char* path,
+         const char* detail) {
+  char line[2 * kPathRoom + 128];
+  FormatText(line, sizeof line, format, path, detail);
+  observer.LogLine(line);
+}
+
+}  // namespace
+
+ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
+                           const char* targetPath, InstallJournal& journal,
+                           InstallObserver& observer,
+                           ExpansionProgress& progress) {
+  uint64_t startBytes = progress.report.bytesDone;
+  progress.report.fileName = entry.name;
+  observer.ShowProgress(progress.report);
+  if (observer.CancelRequested()) return ExpansionResult::kCancelled;
+
+  ReadState in = {OpenFileForReading(sourcePath), 0};
+  if (in.file == kNoFile) {
+    Log(observer, "cannot read %s%s", sourcePath, "");
+    return ExpansionResult::kDamaged;
+  }
+  char temporary[kJournalPathRoom];
+  WriteState out = {InstallCreateFileBeside(targetPath, temporary,
+                                            sizeof temporary),
+                    &observer, &progress, 0, 0};
+  if (out.file == kNoFile) {
+    CloseFile(in.file);
+    Log(observer, "cannot create a file in the folder of %s%s", targetPath,
+        "");
+    return ExpansionResult::kFailed;
+  }
+
+  SzddSource source = {&in, ReadCompressed};
+  SzddSink sink = {&out, WriteExpanded};
+  SzddHeaderInfo header = {0, 0};
+  SzddStatus status = DecodeSzdd(source, sink, &header);
+  CloseFile(in.file);
+
+  ExpansionResult result = ExpansionResult::kDone;
+  if (out.cancelled) {
+    result = ExpansionResult::kCancelled;
+  } else if (out.failed || status == SzddStatus::kNoMemory) {
+    Log(observer, "cannot write %s%s", targetPath, "");
+    result = ExpansionResult::kFailed;
+  } else if (status != SzddStatus::kOk) {
+    Log(observer, "%s is damaged: %s", sourcePath,
+        in.failed ? "read error" : DescribeSzddStatus(status));
+    result = ExpansionResult::kDamaged;
+  } else if (header.length != entry.size) {
+    Log(observer, "%s is damaged: %s", sourcePath,
+        "its size differs from the one setup.inf gives");
+    result = ExpansionResult::kDamaged;
+  } else if (!InstallSetWriteDate(out.file, entry.year, entry.month,
+                                  entry.day)) {
+    Log(observer, "cannot set the date of %s%s", targetPath, "");
+    result = ExpansionResult::kFailed;
+  }
+  if (!InstallClose(out.file) && result == ExpansionResult::kDone) {
+    Log(observer, "cannot write %s%s", targetPath, "");
+    result = ExpansionResult::kFailed;
+  }
+  if (result == ExpansionResult::kDone &&
+      !journal.PlaceFile(temporary, targetPath, observer)) {
+    result = ExpansionResult::kFailed;
+  }
+  if (result != ExpansionResult::kDone) {
+    DeleteOneFile(temporary);
+    // A retry starts the file's bytes over.
+    progress.report.bytesDone = startBytes;
+  }
+  return result;
+}

@@ -1,0 +1,49 @@
+#include "installer/install_io.h"
+
+namespace {
+
+int32_t successesLeft = -1;
+uint32_t operations = 0;
+
+// 1 when the next changing operation may go ahead.
+int Granted() {
+  ++operations;
+  if (successesLeft < 0) return 1;
+  if (successesLeft == 0) return 0;
+  --successesLeft;
+  return 1;
+}
+
+}  // namespace
+
+void SetInstallFault(int32_t left) { successesLeft = left < 0 ? -1 : left; }
+uint32_t InstallOperationCount() { return operations; }
+void ResetInstallOperationCount() { operations = 0; }
+
+int InstallMakeDirectory(const char* path) {
+  return Granted() && MakeOneDirectory(path);
+}
+
+FileHandle InstallCreateFileBeside(const char* target, char* temporary,
+                                   uint32_t room) {
+  if (!Granted()) return kNoFile;
+  return CreateFileBeside(target, temporary, room);
+}
+
+int InstallWrite(FileHandle file, const void* data, uint32_t size) {
+  return Granted() && WriteToFile(file, data, size);
+}
+
+int InstallClose(FileHandle file) {
+  // The file is closed whatever the fault says: only the result fails.
+  int closed = CloseFile(file);
+  return Granted() && closed;
+}
+
+int InstallMoveIntoPlace(const char* from, const char* target) {
+  return Granted() && MoveFileIntoPlace(from, target);
+}
+
+int InstallSetWriteDate(FileHandle file, int year, int month, int day) {
+  return Granted() && SetFileWriteDate(file, year, month, day);
+}

@@ -1,0 +1,216 @@
+#include "installer/install_run.h"
+
+#include "installer/destination_table.h"
+#include "installer/disk_locator.h"
+#include "installer/file_expansion.h"
+#include "installer/install_journal.h"
+#include "installer/install_text.h"
+#include "installer/setup_manifest_reader.h"
+#include "platform/file_io.h"
+#include "platform/volume_space.h"
+
+namespace {
+
+// What a temporary name beside a file adds to its path: ".", ".", eight hex
+// digits and ".tmp".
+constexpr uint32_t kTemporaryExtra = 14;
+
+void Log(InstallObserver& observer, const char* format, ...) {
+  char line[2 * kPathRoom + 160];
+  va_list arguments;
+  va_start(arguments, format);
+  FormatTextList(line, sizeof line, format, arguments);
+  va_end(arguments);
+  observer.LogLine(line);
+}
+
+// The destination file of a manifest line; 0 when the path, or the
+// temporary name beside it, would be too long for the system.
+int DestinationPath(const ManifestEntry& entry, const InstallPlaces& places,
+                    char* folder, char* path) {
+  return DestinationFolder(entry.directory, places, folder, kPathRoom) &&
+         CopyText(path, kPathRoom, folder) &&
+         AppendPathPart(path, kPathRoom, entry.name) &&
+         TextLength(path) + kTemporaryExtra < kPathRoom;
+}
+
+// The nearest existing folder at or above path (the target may not exist
+// yet); 0 when there is none.
+int ExistingAncestor(const char* path, char* folder, uint32_t room) {
+  if (!CopyText(folder, room, path)) return 0;
+  for (;;) {
+    PathFacts facts;
+    if (ReadPathFacts(folder, &facts) && facts.kind == PathKind::kDirectory) {
+      return 1;
+    }
+    uint32_t n = TextLength(folder);
+    while (n > 0 && folder[n - 1] != '\\' && folder[n - 1] != '/') --n;
+    if (n == 0) return 0;
+    // Keep a root's own separator: "C:\", "/".
+    if (n == 1 || (n == 3 && folder[1] == ':')) {
+      if (folder[n] == '\0') return 0;
+      folder[n] = '\0';
+    } else {
+      folder[n - 1] = '\0';
+    }
+  }
+}
+
+uint64_t RoundUp(uint64_t size, uint32_t unit) {
+  return (size + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
+                 DriveSpace* drives, int* driveCount, char* message,
+                 uint32_t room) {
+  const char* roots[kMaxDrives] = {places.target, places.systemFolder};
+  VolumeSpace space[kMaxDrives];
+  char existing[kMaxDrives][kPathRoom];
+  for (int d = 0; d < kMaxDrives; ++d) {
+    FillBytes(&drives[d], 0, sizeof drives[d]);
+    CopyText(drives[d].folder, sizeof drives[d].folder, roots[d]);
+    space[d].clusterBytes = 1;
+    space[d].freeBytes = 0;
+    drives[d].known = ExistingAncestor(roots[d], existing[d], kPathRoom) &&
+                      ReadVolumeSpace(existing[d], &space[d]);
+    drives[d].available = space[d].freeBytes;
+  }
+  ManifestEntry entry;
+  char folder[kPathRoom], path[kPathRoom];
+  for (uint32_t i = 0; i < manifest.Count(); ++i) {
+    if (!EntryInstalls(manifest, i, places)) continue;
+    manifest.GetRecord(&entry, i);
+    if (!DestinationPath(entry, places, folder, path)) {
+      FormatText(message, room,
+                 "setup.inf line %d: the destination of %s is too long a path",
+                 entry.line, entry.name);
+      return 0;
+    }
+    int d = TreeOf(entry.directory) == DestinationTree::kRoot ? 0 : 1;
+    drives[d].needed += RoundUp(entry.size, space[d].clusterBytes);
+  }
+  *driveCount = kMaxDrives;
+  if (drives[0].known && drives[1].known &&
+      SameVolume(existing[0], existing[1])) {
+    drives[0].needed += drives[1].needed;
+    *driveCount = 1;
+  }
+  return 1;
+}
+
+InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
+                          const InstallPlaces& places,
+                          InstallObserver& observer) {
+  char message[kManifestMessageRoom];
+  DriveSpace drives[kMaxDrives];
+  int driveCount = 0;
+  if (!MeasureSpace(manifest, places, drives, &driveCount, message,
+                    sizeof message)) {
+    observer.LogLine(message);
+    return kInstallFailed;
+  }
+  for (int d = 0; d < driveCount; ++d) {
+    if (!drives[d].known) {
+      Log(observer, "the free space at %s cannot be read; installing anyway",
+          drives[d].folder);
+    } else if (drives[d].needed > drives[d].available) {
+      Log(observer,
+          "not enough space for %s: %U bytes needed, %U bytes free",
+          drives[d].folder, drives[d].needed, drives[d].available);
+      return kInstallFailed;
+    }
+  }
+
+  ExpansionProgress progress;
+  FillBytes(&progress, 0, sizeof progress);
+  progress.report.diskCount = ManifestDiskCount(manifest);
+  uint32_t files = 0;
+  ManifestEntry entry;
+  for (uint32_t i = 0; i < manifest.Count(); ++i) {
+    if (!EntryInstalls(manifest, i, places)) continue;
+    manifest.GetRecord(&entry, i);
+    progress.report.bytesTotal += entry.size;
+    ++files;
+  }
+  Log(observer, "installing %u files (%U bytes) from %s into %s", files,
+      progress.report.bytesTotal, disk1Folder, places.target);
+
+  InstallJournal journal;
+  DiskLocator locator(manifest, disk1Folder);
+  InstallOutcome outcome = kInstalled;
+  int locatedDisk = 0;
+  char source[kPathRoom], folder[kPathRoom], target[kPathRoom];
+  for (uint32_t i = 0; i < manifest.Count() && outcome == kInstalled; ++i) {
+    if (!EntryInstalls(manifest, i, places)) continue;
+    manifest.GetRecord(&entry, i);
+    if (entry.disk != locatedDisk) {
+      int found = locator.Locate(entry.disk, observer);
+      if (found != 1) {
+        Log(observer, "disk %d was not found", entry.disk);
+        outcome = found == kCannotAsk ? kInstallFailed : kInstallCancelled;
+        break;
+      }
+      locatedDisk = entry.disk;
+      progress.report.disk = entry.disk;
+      progress.report.diskFolder = locator.Folder();
+      Log(observer, "disk %d found in %s", entry.disk, locator.Folder());
+    }
+    DestinationPath(entry, places, folder, target);
+    if (!SourcePathOf(locator.Folder(), entry.directory, entry.name, source,
+                      sizeof source)) {
+      Log(observer, "setup.inf line %d: the path of %s on disk %d is too long",
+          entry.line, entry.name, entry.disk);
+      outcome = kInstallFailed;
+      break;
+    }
+    if (!journal.MakeFolders(folder, observer)) {
+      outcome = kInstallFailed;
+      break;
+    }
+    for (;;) {
+      ExpansionResult result =
+          ExpandFile(source, entry, target, journal, observer, progress);
+      if (result == ExpansionResult::kDone) {
+        Log(observer, "installed %s", target);
+        break;
+      }
+      if (result == ExpansionResult::kCancelled) {
+        outcome = kInstallCancelled;
+        break;
+      }
+      if (result == ExpansionResult::kFailed) {
+        outcome = kInstallFailed;
+        break;
+      }
+      int answer = observer.AskRetryDamaged(entry.disk, entry.name);
+      if (answer != 1) {
+        outcome = answer == kCannotAsk ? kInstallFailed : kInstallCancelled;
+        break;
+      }
+    }
+  }
+
+  if (outcome == kInstalled && !journal.ScheduleForRestart(observer)) {
+    outcome = kInstallFailed;
+  }
+  if (outcome != kInstalled) {
+    Log(observer, outcome == kInstallCancelled ? "cancelled: rolling back"
+                                               : "failed: rolling back");
+    if (journal.Rollback(observer)) {
+      observer.LogLine("rolled back: nothing was changed");
+    } else {
+      observer.LogLine("rolled back as far as possible; see the lines above");
+    }
+    return outcome;
+  }
+  int restart = journal.RestartNeeded();
+  journal.Commit(observer);
+  Log(observer, "installed %u files", files);
+  if (restart) {
+    observer.LogLine("a restart of Windows is needed to finish the install");
+    return kInstalledRestartNeeded;
+  }
+  return kInstalled;
+}

@@ -1,0 +1,51 @@
+// One install from start to end: the up-front checks (every manifest line,
+// every destination, the free space on each drive), then disk after disk,
+// file after file, and on any failure or cancel a rollback that leaves the
+// machine as it was.
+#pragma once
+
+#include <cstdint>
+
+#include "installer/install_observer.h"
+#include "platform/platform.h"
+#include "support/record_array.h"
+
+// The engine's exit statuses.
+enum InstallOutcome {
+  kInstalled = 0,
+  kInstallFailed = 1,  // rolled back: damaged manifest or file, missing disk,
+                       // no space, a write error
+  kInstallCancelled = 2,
+  kInstalledRestartNeeded = 3,
+};
+
+// Where the destination table sends each tree of the set.
+struct InstallPlaces {
+  char target[kPathRoom];        // root\X goes to target\X
+  char systemFolder[kPathRoom];  // system\X (and ntsys32\X on NT) goes here
+  int ntFamily;                  // 1 on the NT family, 0 on the 9x family
+};
+
+// What the install needs on one drive and what that drive has free.
+struct DriveSpace {
+  char folder[kPathRoom];        // a destination on that drive (the target
+                                 // or the system folder)
+  unsigned long long needed;     // bytes, each file rounded up to a cluster
+  unsigned long long available;  // bytes free for this user now
+  int known;                     // 0 when the free space could not be read
+};
+constexpr int kMaxDrives = 2;
+
+// The space the install needs per destination drive (at most kMaxDrives:
+// the target's and the system folder's, one entry when they share a drive).
+// 0 and a message when a destination does not fit in a path.
+int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
+                 DriveSpace* drives, int* driveCount, char* message,
+                 uint32_t room);
+
+// Installs the set whose checked manifest is `manifest` (see
+// ReadSetupManifest) from disk 1 at disk1Folder. Every outcome is told to
+// observer.LogLine; the result is the exit status.
+InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
+                          const InstallPlaces& places,
+                          InstallObserver& observer);

@@ -1,0 +1,322 @@
+#include "installer/install_run.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "installer/install_io.h"
+#include "installer/setup_manifest_reader.h"
+#include "installer/tests/install_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Noise(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  uint32_t x = seed;
+  for (char& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<char>(x >> 24);
+  }
+  return bytes;
+}
+
+// Three disks; the last file is large enough for several progress reports.
+std::vector<SetFile> StandardSet() {
+  return {
+      {1, "system", "SHARED.DLL", "system file"},
+      {1, "root", "APP.EXE", "MZ application"},
+      {1, "root\\doc", "README.TXT", "read me\r\n"},
+      {2, "root\\doc\\images", "SCREEN.TXT", std::string(5000, 'x')},
+      {2, "root", "EMPTY.DAT", ""},
+      {3, "root\\data", "BIG.DAT", Noise(300000, 7)},
+  };
+}
+
+class InstallRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInstallFault(-1);
+    Use(StandardSet());
+    fs::create_directories(System());
+  }
+  void TearDown() override { SetInstallFault(-1); }
+
+  void Use(const std::vector<SetFile>& set) {
+    set_ = set;
+    fs::remove_all(scratch_.Path("set"));
+    WriteDiskSet(scratch_.Path("set"), set_);
+    char message[kManifestMessageRoom];
+    std::string path = scratch_.Path("set/DISK1/setup.inf");
+    ASSERT_EQ(ReadSetupManifest(path.c_str(), manifest_, message,
+                                sizeof message), 1) << message;
+  }
+  std::string Target() { return scratch_.Path("target"); }
+  std::string System() { return scratch_.Path("windows/system"); }
+  std::string Disk(int n) {
+    return scratch_.Path("set/DISK" + std::to_string(n));
+  }
+
+  InstallOutcome Install(RecordingObserver& observer) {
+    InstallPlaces places;
+    strcpy(places.target, Target().c_str());
+    strcpy(places.systemFolder, System().c_str());
+    places.ntFamily = 1;
+    return RunInstall(manifest_, Disk(1).c_str(), places, observer);
+  }
+
+  // What the set puts where.
+  Tree ExpectedTarget() {
+    Tree tree;
+    for (const SetFile& f : set_) {
+      std::string d = f.directory;
+      for (char& c : d) {
+        if (c == '\\') c = '/';
+      }
+      if (d.rfind("root", 0) == 0) {
+        std::string below = d.size() > 4 ? d.substr(5) + "/" : "";
+        tree[below + f.name] = f.bytes;
+      }
+    }
+    return tree;
+  }
+
+  TestDirectory scratch_;
+  std::vector<SetFile> set_;
+  RecordArray manifest_{sizeof(ManifestEntry)};
+};
+
+TEST_F(InstallRunTest, InstallsEveryFileByteForByteWithItsDate) {
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  EXPECT_EQ(ReadTree(Target()), ExpectedTarget());
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+  EXPECT_EQ(observer.lastDone, observer.total);
+  EXPECT_EQ(observer.total, 14u + 9 + 5000 + 300000 + 11);
+  EXPECT_FALSE(observer.progressOverTotal);
+  // The big file is reported more than once on its way.
+  EXPECT_GE(observer.reports, 6 + 4);
+
+  // 1992-01-30 at local noon.
+  struct tm noon = {};
+  noon.tm_year = 92;
+  noon.tm_mon = 0;
+  noon.tm_mday = 30;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  time_t expected = mktime(&noon);
+  for (const char* file : {"APP.EXE", "data/BIG.DAT", "EMPTY.DAT"}) {
+    auto written = fs::last_write_time(Target() + "/" + file);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        written.time_since_epoch() -
+        fs::file_time_type::clock::now().time_since_epoch());
+    time_t at = time(nullptr) + seconds.count();
+    EXPECT_LE(std::abs(static_cast<double>(at - expected)), 2.0) << file;
+  }
+}
+
+TEST_F(InstallRunTest, InstallsTwiceOverItselfAndLeavesNothingBehind) {
+  RecordingObserver first, second;
+  ASSERT_EQ(Install(first), kInstalled) << first.Log();
+  ASSERT_EQ(Install(second), kInstalled) << second.Log();
+  EXPECT_EQ(ReadTree(Target()), ExpectedTarget());
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+}
+
+// A fault at every changing operation in turn (a folder made, a file
+// created, a write, a close, a date, a move): each failed install leaves
+// the target and the system folder exactly as they were, old files restored.
+TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
+  const Tree before = {
+      {"APP.EXE", "old application"},
+      {"doc/README.TXT", "old read me"},
+      {"MINE.TXT", "the user's own"},
+      {"empty/", ""},
+  };
+  const Tree systemBefore = {{"SHARED.DLL", "old shared"}, {"OTHER.DLL", "x"}};
+  WriteTree(Target(), before);
+  WriteTree(System(), systemBefore);
+
+  ResetInstallOperationCount();
+  {
+    RecordingObserver clean;
+    SetInstallFault(-1);
+    ASSERT_EQ(Install(clean), kInstalled) << clean.Log();
+  }
+  const uint32_t operations = InstallOperationCount();
+  ASSERT_GT(operations, 20u);
+  fs::remove_all(Target());
+  fs::remove_all(System());
+  WriteTree(Target(), before);
+  WriteTree(System(), systemBefore);
+
+  for (uint32_t fault = 0; fault < operations; ++fault) {
+    SCOPED_TRACE("fault at operation " + std::to_string(fault));
+    RecordingObserver observer;
+    SetInstallFault(static_cast<int32_t>(fault));
+    ASSERT_EQ(Install(observer), kInstallFailed) << observer.Log();
+    EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
+    EXPECT_EQ(ReadTree(System()), systemBefore);
+  }
+  SetInstallFault(-1);
+  RecordingObserver last;
+  ASSERT_EQ(Install(last), kInstalled);
+  Tree after = ExpectedTarget();
+  after["MINE.TXT"] = "the user's own";
+  after["empty/"] = "";
+  EXPECT_EQ(ReadTree(Target()), after);
+}
+
+TEST_F(InstallRunTest, ADamagedFileOnTheLastDiskRollsEverythingBack) {
+  WriteTree(Target(), {{"APP.EXE", "old application"}});
+  std::string big = Disk(3) + "/root/data/BIG.DAT";
+  std::string packed = ReadFileBytes(big);
+  struct Damage {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"cut short", packed.substr(0, packed.size() / 2)},
+      {"not compressed", "plain text"},
+      {"empty", ""},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    WriteFile(big, d.bytes);
+    RecordingObserver observer;
+    EXPECT_EQ(Install(observer), kInstallFailed);
+    EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "old application"}}));
+    EXPECT_EQ(ReadTree(System()), Tree{});
+    EXPECT_NE(observer.Log().find("BIG.DAT is damaged"), std::string::npos)
+        << observer.Log();
+  }
+  // Missing altogether once the disk was found: damaged as well.
+  fs::remove(big);
+  fs::create_directories(Disk(3) + "/root/data/BIG.DAT");
+  RecordingObserver observer;
+  EXPECT_EQ(Install(observer), kInstallFailed);
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "old application"}}));
+}
+
+TEST_F(InstallRunTest, ADamagedFileIsTriedAgainWhenTheUserMendsIt) {
+  std::string big = Disk(3) + "/root/data/BIG.DAT";
+  std::string packed = ReadFileBytes(big);
+  WriteFile(big, packed.substr(0, 1000));
+  // The user mends the disk when asked, then says "retry".
+  class MendingObserver : public RecordingObserver {
+   public:
+    std::string path, bytes;
+    int AskRetryDamaged(int disk, const char* name) override {
+      WriteFile(path, bytes);
+      return RecordingObserver::AskRetryDamaged(disk, name);
+    }
+  } mending;
+  mending.retryAnswer = 1;
+  mending.path = big;
+  mending.bytes = packed;
+  ASSERT_EQ(Install(mending), kInstalled) << mending.Log();
+  EXPECT_EQ(ReadTree(Target()), ExpectedTarget());
+  EXPECT_EQ(mending.lastDone, mending.total);
+
+  // Cancelled at the damaged file instead: rolled back, status cancelled.
+  fs::remove_all(Target());
+  fs::remove_all(System());
+  fs::create_directories(System());
+  WriteFile(big, packed.substr(0, 1000));
+  RecordingObserver cancelling;
+  cancelling.retryAnswer = 0;
+  EXPECT_EQ(Install(cancelling), kInstallCancelled);
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_EQ(ReadTree(System()), Tree{});
+}
+
+TEST_F(InstallRunTest, ACancelRollsBack) {
+  WriteTree(Target(), {{"APP.EXE", "old application"}});
+  for (int after : {0, 3, 8}) {
+    SCOPED_TRACE(after);
+    RecordingObserver observer;
+    observer.cancelAfter = after;
+    EXPECT_EQ(Install(observer), kInstallCancelled) << observer.Log();
+    EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "old application"}}));
+    EXPECT_EQ(ReadTree(System()), Tree{});
+  }
+}
+
+TEST_F(InstallRunTest, AMissingDiskFailsSilentlyAndCancelsWhenRefused) {
+  fs::remove_all(Disk(2));
+  RecordingObserver silent;
+  EXPECT_EQ(Install(silent), kInstallFailed);
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_EQ(ReadTree(System()), Tree{});
+  EXPECT_NE(silent.Log().find("disk 2 was not found"), std::string::npos);
+
+  RecordingObserver user;
+  user.answerDisk = [](int) { return std::string(); };
+  EXPECT_EQ(Install(user), kInstallCancelled);
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
+TEST_F(InstallRunTest, ASizeOtherThanTheManifestsIsADamagedFile) {
+  std::vector<SetFile> set = StandardSet();
+  Use(set);
+  // The manifest promises one byte more than the disk holds.
+  std::string inf = ReadFileBytes(Disk(1) + "/setup.inf");
+  std::string from = ManifestLine(1, "APP.EXE", 14, "root");
+  std::string to = ManifestLine(1, "APP.EXE", 15, "root");
+  ASSERT_NE(inf.find(from), std::string::npos);
+  inf.replace(inf.find(from), from.size(), to);
+  WriteFile(Disk(1) + "/setup.inf", inf);
+  char message[kManifestMessageRoom];
+  std::string path = Disk(1) + "/setup.inf";
+  ASSERT_EQ(ReadSetupManifest(path.c_str(), manifest_, message, sizeof message),
+            1);
+  RecordingObserver observer;
+  EXPECT_EQ(Install(observer), kInstallFailed);
+  EXPECT_NE(observer.Log().find("its size differs"), std::string::npos)
+      << observer.Log();
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
+TEST_F(InstallRunTest, LeavesWhatIsInTheWayAlone) {
+  // A read-only file and a folder where files go.
+  WriteTree(Target(), {{"APP.EXE", "protected"}});
+  fs::permissions(Target() + "/APP.EXE", fs::perms::owner_write |
+                  fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  RecordingObserver observer;
+  EXPECT_EQ(Install(observer), kInstallFailed);
+  EXPECT_NE(observer.Log().find("read-only"), std::string::npos)
+      << observer.Log();
+  fs::permissions(Target() + "/APP.EXE", fs::perms::owner_write,
+                  fs::perm_options::add);
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "protected"}}));
+
+  fs::remove_all(Target());
+  fs::create_directories(Target() + "/doc/README.TXT/inside");
+  RecordingObserver folder;
+  EXPECT_EQ(Install(folder), kInstallFailed);
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"doc/README.TXT/inside/", ""}}));
+}
+
+TEST_F(InstallRunTest, MeasuresTheSpaceNeededPerDrive) {
+  InstallPlaces places;
+  strcpy(places.target, Target().c_str());
+  strcpy(places.systemFolder, System().c_str());
+  places.ntFamily = 1;
+  DriveSpace drives[kMaxDrives];
+  int count = 0;
+  char message[200];
+  ASSERT_EQ(MeasureSpace(manifest_, places, drives, &count, message,
+                         sizeof message), 1);
+  // Both lie in the scratch folder: one drive, every file in whole clusters.
+  ASSERT_EQ(count, 1);
+  EXPECT_TRUE(drives[0].known);
+  EXPECT_GE(drives[0].needed, 14u + 9 + 5000 + 300000 + 11);
+  EXPECT_EQ(drives[0].needed % 512, 0u);
+  EXPECT_GT(drives[0].available, 0u);
+}
+
+}  // namespace
