@@ -15,6 +15,7 @@
 #include "platform/file_copy.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
+#include "platform/program_start.h"
 
 const char kPathSeparator = '\\';
 const char kProgramSuffix[] = ".exe";
@@ -654,32 +655,34 @@ int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
   }
 }
 
-int RunProgram(const char* const* argv, const char* inputPath,
-               const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus, int* endingSignal) {
-  if (!argv || !argv[0]) return 0;
-  if (endingSignal) *endingSignal = 0;
+struct StartedProgram {
+  HANDLE process;
+};
+
+StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
+                             const char* outputPath, const char* errorPath) {
+  if (!argv || !argv[0]) return nullptr;
 
   // The program is named in full, so that CreateProcess never looks for it
   // in the working directory or beside this program.
   char program[MAX_PATH];
   if (HasAnyOf(argv[0], "\\/:")) {
     DWORD length = GetFullPathNameA(argv[0], sizeof program, program, nullptr);
-    if (length == 0 || length >= sizeof program) return 0;
+    if (length == 0 || length >= sizeof program) return nullptr;
     if (!IsFile(program) && !HasExtension(program)) {
       BoundedText text(program + length, sizeof program - length);
       text.Add(kProgramSuffix);
-      if (!text.Fits()) return 0;
+      if (!text.Fits()) return nullptr;
     }
-    if (!IsFile(program)) return 0;  // before any file is touched
+    if (!IsFile(program)) return nullptr;  // before any file is touched
   } else if (!FindProgramOnSearchPath(argv[0], program, sizeof program)) {
-    return 0;
+    return nullptr;
   }
 
   // argv[0] is read back up to the next quote, without escapes.
-  if (HasAnyOf(argv[0], "\"")) return 0;
+  if (HasAnyOf(argv[0], "\"")) return nullptr;
   HeapText commandLine(kLongTextRoom);
-  if (!commandLine.data) return 0;
+  if (!commandLine.data) return nullptr;
   BoundedText line(commandLine.data, kLongTextRoom - 1);
   line.Add('"');
   line.Add(argv[0]);
@@ -688,30 +691,30 @@ int RunProgram(const char* const* argv, const char* inputPath,
     line.Add(' ');
     AppendArgument(&line, *argument);
   }
-  if (!line.Fits()) return 0;
+  if (!line.Fits()) return nullptr;
 
   ChildHandles handles;
   handles.input = inputPath ? OpenForChild(inputPath, false)
                             : InheritableStandardHandle(STD_INPUT_HANDLE);
-  if (inputPath && handles.input == INVALID_HANDLE_VALUE) return 0;
+  if (inputPath && handles.input == INVALID_HANDLE_VALUE) return nullptr;
   if (outputPath) {
     handles.output = OpenForChild(outputPath, true);
     if (handles.output == INVALID_HANDLE_VALUE || !Truncate(handles.output)) {
-      return 0;
+      return nullptr;
     }
   } else {
     handles.output = InheritableStandardHandle(STD_OUTPUT_HANDLE);
   }
   if (errorPath) {
     handles.error = OpenForChild(errorPath, true);
-    if (handles.error == INVALID_HANDLE_VALUE) return 0;
+    if (handles.error == INVALID_HANDLE_VALUE) return nullptr;
     // The same file for both gets one handle, so that the two streams land
     // in it in order instead of overwriting each other.
     if (outputPath && SameOpenFile(handles.output, handles.error)) {
       CloseHandle(handles.error);
       handles.error = handles.output;
     } else if (!Truncate(handles.error)) {
-      return 0;
+      return nullptr;
     }
   } else {
     handles.error = InheritableStandardHandle(STD_ERROR_HANDLE);
@@ -729,16 +732,45 @@ int RunProgram(const char* const* argv, const char* inputPath,
   // anything of its own.
   if (!CreateProcessA(program, commandLine.data, nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
-    return 0;
+    return nullptr;
   }
   JoinChildrenJob(process.hProcess);
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  StartedProgram* started = new (std::nothrow) StartedProgram;
+  if (!started) {
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    return nullptr;
+  }
+  started->process = process.hProcess;
+  return started;
+}
+
+int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
+                   int* endingSignal) {
+  if (endingSignal) *endingSignal = 0;
+  WaitForSingleObject(started->process, INFINITE);
   DWORD code = 0;
-  BOOL known = GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
+  BOOL known = GetExitCodeProcess(started->process, &code);
+  CloseHandle(started->process);
+  delete started;
   if (!known) return 0;
   if (exitStatus) *exitStatus = code;
   return 1;
+}
+
+void EndProgram(StartedProgram* started) {
+  TerminateProcess(started->process, 1);
+  WaitForProgram(started, nullptr, nullptr);
+}
+
+int RunProgram(const char* const* argv, const char* inputPath,
+               const char* outputPath, const char* errorPath,
+               uint32_t* exitStatus, int* endingSignal) {
+  if (endingSignal) *endingSignal = 0;
+  StartedProgram* started =
+      StartProgram(argv, inputPath, outputPath, errorPath);
+  if (!started) return 0;
+  return WaitForProgram(started, exitStatus, endingSignal);
 }
