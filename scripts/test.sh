@@ -48,20 +48,26 @@ run_win32() {
       WINEPREFIX=$win98 winecfg -v win98 </dev/null >/dev/null 2>&1 &&
       WINEPREFIX=$win98 wineserver -w && touch "$win98/.windows-98"
   fi
-  # Inside the virtual display, start the Wine servers and their helper
-  # processes up front with their output going nowhere: started by the first
-  # test, they would keep that test's output open, and CTest would wait on
-  # them.
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    for prefix in "$WINEPREFIX" "$2"; do
-      WINEPREFIX=$prefix wineserver -p </dev/null >/dev/null 2>&1
-      WINEPREFIX=$prefix wineboot </dev/null >/dev/null 2>&1
-    done
-    ctest --test-dir build/win32 --output-on-failure -j "$1" </dev/null
+  # Each prefix gets a virtual display of its own, one after the other (two
+  # prefixes in one display take the foreground from each other): the
+  # Windows 98 runs (label win98) in the second. Inside each, the Wine server
+  # and its helper processes start up front with their output going nowhere:
+  # started by the first test, they would keep that test's output open, and
+  # CTest would wait on them.
+  local in_display='
+    WINEPREFIX=$1 wineserver -p </dev/null >/dev/null 2>&1
+    WINEPREFIX=$1 wineboot </dev/null >/dev/null 2>&1
+    shift
+    ctest --test-dir build/win32 --output-on-failure "$@" </dev/null
     status=$?
     wineserver -k >/dev/null 2>&1
-    WINEPREFIX=$2 wineserver -k >/dev/null 2>&1
-    exit $status' wine-tests "$jobs" "$win98"
+    exit $status'
+  local status=0
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$in_display" wine-tests \
+    "$WINEPREFIX" -j "$jobs" -LE win98 || status=1
+  WINEPREFIX=$win98 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$in_display" \
+    wine98-tests "$win98" -j "$jobs" -L win98 || status=1
+  return $status
 }
 
 run_kit() {
