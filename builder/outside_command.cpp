@@ -85,7 +85,7 @@ static void Resolve(const char* path, char* resolved) {
 // compress is taken from beside diskloom, where the packager puts the kit,
 // then from the search path; never from the directory being walked, which
 // may ship a program of that name.
-static int FindCompressor(char* program) {
+int FindCompressor(char* program) {
   char name[32];
   snprintf(name, sizeof name, "compress%s", kProgramSuffix);
   char beside[kPathRoom];
@@ -99,7 +99,7 @@ static int FindCompressor(char* program) {
   return FindProgramOnSearchPath("compress", program, kPathRoom);
 }
 
-int RunCompressor(const char* source, const char* target, uint32_t room) {
+int EchoCompressor(const char* source, const char* target, uint32_t room) {
   char line[kPathRoom];
   if (room > sizeof line) room = sizeof line;
   if (!FormCommandLine(line, room, "compress", source, target)) return 0;
@@ -107,7 +107,28 @@ int RunCompressor(const char* source, const char* target, uint32_t room) {
   PrintText(line);
   // The compressor writes to the same console; what we printed comes first.
   fflush(stdout);
+  return 1;
+}
 
+int JudgeCompressor(const char* source, const char* target, uint32_t status,
+                    int signal) {
+  if (status == 0 && signal == 0) return 1;
+  // Whatever a failed compressor left is no compressed file.
+  DeleteOneFile(target);
+  if (signal != 0)
+    ReportError("compress failed for %s (ended by signal %d)", source, signal);
+  else
+    ReportError("compress failed for %s (exit status %lu)", source,
+                static_cast<unsigned long>(status));
+  return 0;
+}
+
+int RunCompressor(const char* source, const char* target, uint32_t room) {
+  return EchoCompressor(source, target, room) &&
+         RunEchoedCompressor(source, target);
+}
+
+int RunEchoedCompressor(const char* source, const char* target) {
   char program[kPathRoom];
   if (!FindCompressor(program)) return 1;
   char resolvedTarget[kPathRoom];
@@ -125,15 +146,7 @@ int RunCompressor(const char* source, const char* target, uint32_t room) {
   // A compressor that could not be started leaves no output, and the caller
   // reports that.
   if (!RunProgram(argv, nullptr, nullptr, nullptr, &status, &signal)) return 1;
-  if (status == 0 && signal == 0) return 1;
-  // Whatever a failed compressor left is no compressed file.
-  DeleteOneFile(target);
-  if (signal != 0)
-    ReportError("compress failed for %s (ended by signal %d)", source, signal);
-  else
-    ReportError("compress failed for %s (exit status %lu)", source,
-                static_cast<unsigned long>(status));
-  return 0;
+  return JudgeCompressor(source, target, status, signal);
 }
 
 // Copies source to target whole: written beside the target and moved into

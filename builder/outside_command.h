@@ -22,6 +22,18 @@ int AppendCommandArgument(char* line, uint32_t room, const char* argument);
 // reported as failed, and whatever it left under target is removed (0). A
 // compressor that could not be started gives 1: its missing output tells.
 int RunCompressor(const char* source, const char* target, uint32_t room);
+// RunCompressor after its line was printed with EchoCompressor.
+int RunEchoedCompressor(const char* source, const char* target);
+
+// RunCompressor's halves, for compressions run elsewhere: the line printed
+// (0, reported, when it does not fit room bytes); the compressor's program,
+// beside diskloom or on the search path (kPathRoom bytes; 0 when none); and
+// the judgement of how it ended (1 for status 0; otherwise target removed,
+// the failure reported, 0).
+int EchoCompressor(const char* source, const char* target, uint32_t room);
+int FindCompressor(char* program);
+int JudgeCompressor(const char* source, const char* target, uint32_t status,
+                    int signal);
 
 // Prints "<copy word> <source> <directory>" and copies the file into the
 // directory under the same name, byte for byte, in this program (the echo

@@ -53,6 +53,11 @@ run_win32() {
     exit $status' wine-tests "$jobs"
 }
 
+run_kit() {
+  bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 || { cat build/kit.log; return 1; }
+  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test
+}
+
 run_fuzz() {
   bash compress/fuzz/run.sh && bash installer/fuzz/run.sh
 }
@@ -61,6 +66,7 @@ mkdir -p build
 stage native run_native
 stage sanitizer run_sanitizer
 stage win32 run_win32
+stage kit run_kit
 [ -f compress/fuzz/run.sh ] && stage fuzz run_fuzz
 
 if [ ${#failed[@]} -ne 0 ]; then

@@ -10,10 +10,11 @@ seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/seeds" "$out/corpus" "$out/plain"
 
 flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
 codec=(compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
   compress/szdd_decoder.cpp platform/threads_posix.cpp)
 clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp "${codec[@]}" -pthread -o "$out/szdd_fuzz"
-clang++ -std=c++17 -O2 -I. compress/compress_main.cpp compress/file_job.cpp \
+clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
   compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
   compress/szdd_decoder.cpp platform/*_posix.cpp platform/memory_requests.cpp \
   platform/search_order.cpp -pthread -o "$out/compress"
