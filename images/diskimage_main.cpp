@@ -150,12 +150,15 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else {
-      if (folderName.empty() || folderName == "." || folderName == "..") {
-        char working[kPathRoom];
-        if (GetWorkingDirectory(working, sizeof working)) {
-          std::string path = std::string(working) + kPathSeparator + folderName;
-          folderName = LastPathComponent(path == working ? path : working);
+      // "." and ".." name the working folder and its parent.
+      char working[kPathRoom];
+      if ((folderName == "." || folderName == "..") &&
+          GetWorkingDirectory(working, sizeof working)) {
+        std::string path = working;
+        if (folderName == "..") {
+          path = path.substr(0, path.size() - LastPathComponent(path).size());
         }
+        folderName = LastPathComponent(path);
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
