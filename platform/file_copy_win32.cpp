@@ -1,0 +1,108 @@
+// The one-file copy on Windows, with the Win32 file calls alone (it is linked
+// into the target-machine programs).
+#include <windows.h>
+
+#include "platform/file_copy.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Closes a file handle however the copy ends.
+struct OpenHandle {
+  HANDLE handle;
+  explicit OpenHandle(HANDLE h) : handle(h) {}
+  ~OpenHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  bool Valid() const { return handle != INVALID_HANDLE_VALUE; }
+};
+
+bool SameFileIndex(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  if (!GetFileInformationByHandle(a, &x) ||
+      !GetFileInformationByHandle(b, &y)) {
+    return false;
+  }
+  return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// The full paths match without regard to ASCII case. The file index alone is
+// not enough: on the 9x family it is not kept for every file system.
+bool SameFullPath(const char* first, const char* second) {
+  char a[kPathRoom], b[kPathRoom];
+  DWORD lengthA = GetFullPathNameA(first, sizeof a, a, nullptr);
+  DWORD lengthB = GetFullPathNameA(second, sizeof b, b, nullptr);
+  if (lengthA == 0 || lengthA >= sizeof a || lengthA != lengthB) return false;
+  for (DWORD i = 0; i < lengthA; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x == '/') x = '\\';
+    if (y == '/') y = '\\';
+    if (x != y) return false;
+  }
+  return true;
+}
+
+HANDLE OpenForLooking(const char* path) {
+  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+bool CopyContents(HANDLE from, HANDLE to) {
+  static char chunk[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, chunk, sizeof chunk, &got, nullptr)) return false;
+    if (got == 0) return true;
+    DWORD written = 0;
+    if (!WriteFile(to, chunk, got, &written, nullptr) || written != got) {
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+int SameExistingFile(const char* first, const char* second) {
+  if (!first || !second) return 0;
+  OpenHandle a(OpenForLooking(first));
+  if (!a.Valid()) return 0;
+  OpenHandle b(OpenForLooking(second));
+  if (!b.Valid()) return 0;
+  return SameFullPath(first, second) || SameFileIndex(a.handle, b.handle);
+}
+
+int CopyOneFile(const char* source, const char* target) {
+  if (!source || !target) return 0;
+  // A read-only target is refused outright: Windows would refuse to open it,
+  // but Wine run as root would not.
+  DWORD existing = GetFileAttributesA(target);
+  if (existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return 0;
+  }
+  if (SameExistingFile(source, target)) return 0;
+  OpenHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!from.Valid()) return 0;
+  // Opened without truncating, so that a copy onto the source itself (under
+  // a name the checks above missed) is refused before anything is lost.
+  OpenHandle to(CreateFileA(target, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!to.Valid()) return 0;
+  if (SameFileIndex(from.handle, to.handle)) return 0;
+  if (SetFilePointer(to.handle, 0, nullptr, FILE_BEGIN) ==
+          INVALID_SET_FILE_POINTER ||
+      !SetEndOfFile(to.handle) || !CopyContents(from.handle, to.handle)) {
+    CloseHandle(to.handle);
+    to.handle = INVALID_HANDLE_VALUE;
+    DeleteFileA(target);  // no half-copied file is left behind
+    return 0;
+  }
+  return 1;
+}
