@@ -118,5 +118,9 @@ int ReplaceAtRestart(const char* from, const char* to) {
 
 int DeleteAtRestart(const char* path) {
   if (GetVersion() & 0x80000000u) return ScheduleInWininit(path, nullptr);
-  return MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
+  MoveFileExCall moveFileEx = reinterpret_cast<MoveFileExCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                             "MoveFileExA")));
+  if (!moveFileEx) return 0;
+  return moveFileEx(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
 }
