@@ -5,9 +5,11 @@
 #include "engine/engine_command_line.h"
 #include "installer/install_text.h"
 #include "installer/setup_manifest_reader.h"
+#include "support/directory_path.h"
 
 namespace {
 
+const char kDefaultLogFolder[] = "c:\\_install";
 const char kDefaultLog[] = "c:\\_install\\install.log";
 const char kDefaultTitle[] = "Setup";
 
@@ -94,6 +96,10 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
   CopyText(setup->commandTarget, sizeof setup->commandTarget, options.target);
   if (options.logPath[0]) {
     CopyText(setup->logPath, sizeof setup->logPath, options.logPath);
+  } else {
+    // The launcher has made it; an engine started some other way makes it
+    // for its log and journal.
+    MakeDirectoryPath(kDefaultLogFolder);
   }
   setup->silent = options.silent;
   // The journal lives beside the log, where a silent install may write.
