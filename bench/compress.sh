@@ -8,7 +8,8 @@
 # checks that our output is never larger than mscompress's on any file, that
 # every output of ours expands back (szexpand), and compares our size with
 # the exact limit that bench/szdd_limit computes independently of the
-# encoder's code. Single-threaded: the tools run one at a time.
+# encoder's code. Single-threaded: the tools run one at a time, and our
+# compress on one thread (COMPRESS_THREADS=1).
 #
 # Needs: cmake, g++, mscompress, libwine:i386 (all in scripts/install-deps.sh).
 # Environment: BENCH_DIR (scratch, default build/bench), BENCH_CONCAT_MB
@@ -17,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 work=${BENCH_DIR:-build/bench}
 concat_mb=${BENCH_CONCAT_MB:-64}
+export COMPRESS_THREADS=1
 rm -rf "$work"
 mkdir -p "$work/bin"
 

@@ -157,8 +157,8 @@ int RunCopy(const char* source, const char* directory, uint32_t room) {
                         kPathSeparator, name);
   if (length < 0 || static_cast<uint32_t>(length) >= sizeof target) {
     ReportError("The copy's target path is longer than %u characters: %s%c%s",
-                static_cast<unsigned>(kPathRoom - 1), directory,
-                kPathSeparator, name);
+                static_cast<unsigned>(kPathRoom - 1), directory, kPathSeparator,
+                name);
     return 0;
   }
   PathFacts from = {PathKind::kMissing, 0};

@@ -3,6 +3,7 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "platform/file_io.h"
+#include "platform/restart_replace.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int IsReadOnly(const char* path) {
 
 }  // namespace
 
-InstallJournal::InstallJournal() : records_(sizeof(JournalRecord)) {}
+InstallJournal::InstallJournal()
+    : records_(sizeof(JournalRecord)), restartNeeded_(0) {}
 
 int InstallJournal::Append(JournalAction action, const char* path,
                            const char* kept) {
@@ -123,7 +125,17 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
   CloseFile(placeholder);
   if (!InstallMoveIntoPlace(target, kept)) {
     DeleteOneFile(kept);
-    LogPath(observer, "cannot replace %s (read-only or in use)", target);
+    if (IsFileInUse(target)) {
+      if (!Append(JournalAction::kPendingFile, target, temporary)) {
+        LogPath(observer, "out of memory while replacing %s", target);
+        return 0;
+      }
+      restartNeeded_ = 1;
+      LogPath(observer, "%s is in use: it is replaced when Windows next starts",
+              target);
+      return 1;
+    }
+    LogPath(observer, "cannot replace %s", target);
     return 0;
   }
   if (!Append(JournalAction::kReplacedFile, target, kept)) {
@@ -164,10 +176,36 @@ int InstallJournal::Rollback(InstallObserver& observer) {
           whole = 0;
         }
         break;
+      case JournalAction::kPendingFile:
+        // Should it have been scheduled already, the move at the next start
+        // finds nothing to move.
+        if (!DeleteOneFile(record.kept)) {
+          LogPath(observer, "rollback: cannot delete %s", record.kept);
+          whole = 0;
+        }
+        break;
     }
   }
   records_.Clear();
+  restartNeeded_ = 0;
   return whole;
+}
+
+int InstallJournal::ScheduleForRestart(InstallObserver& observer) {
+  JournalRecord record;
+  for (uint32_t i = 0; i < records_.Count(); ++i) {
+    records_.GetRecord(&record, i);
+    if (static_cast<JournalAction>(record.action) !=
+        JournalAction::kPendingFile) {
+      continue;
+    }
+    if (!ReplaceAtRestart(record.kept, record.path)) {
+      LogPath(observer, "cannot have %s replaced when Windows next starts",
+              record.path);
+      return 0;
+    }
+  }
+  return 1;
 }
 
 void InstallJournal::Commit(InstallObserver& observer) {

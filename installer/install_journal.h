@@ -13,6 +13,8 @@ enum class JournalAction : int32_t {
   kMadeFolder = 1,    // path: a folder that was not there
   kPlacedFile = 2,    // path: a file that was not there
   kReplacedFile = 3,  // path: the new file; kept: the old one, put aside
+  kPendingFile = 4,   // path: a file in use; kept: the new one beside it,
+                      // which replaces it when Windows next starts
 };
 
 // Room for the temporary names made beside a destination path.
@@ -34,11 +36,20 @@ class InstallJournal {
   // each. 1 when the whole path is a folder afterwards.
   int MakeFolders(const char* path, InstallObserver& observer);
   // Moves the complete file `temporary` into place as `target`. An old file
-  // there is first put aside beside it. 1 when done; 0 (and a log line) when
-  // the target is a folder or read-only or cannot be moved; the temporary
-  // file then stays where it was, for the caller to delete.
+  // there is first put aside beside it; one that another program holds open
+  // stays, and `temporary` waits beside it to replace it at the next start
+  // (see ScheduleForRestart). 1 when done; 0 (and a log line) when the
+  // target is a folder or read-only or cannot be moved; the temporary file
+  // then stays where it was, for the caller to delete.
   int PlaceFile(const char* temporary, const char* target,
                 InstallObserver& observer);
+
+  // Hands the files waiting beside files in use to the system, to be moved
+  // into place when it next starts. 1 when all were scheduled (or there
+  // were none); 0 when one could not be, and the install must roll back.
+  int ScheduleForRestart(InstallObserver& observer);
+  // 1 when some file waits for the next start.
+  int RestartNeeded() const { return restartNeeded_; }
 
   // Undoes everything, newest first: placed files deleted, old files moved
   // back, made folders removed. 1 when all of it was undone.
@@ -52,4 +63,5 @@ class InstallJournal {
   int Append(JournalAction action, const char* path, const char* kept);
 
   RecordArray records_;
+  int restartNeeded_;
 };

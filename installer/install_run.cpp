@@ -192,6 +192,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
+  if (outcome == kInstalled && !journal.ScheduleForRestart(observer)) {
+    outcome = kInstallFailed;
+  }
   if (outcome != kInstalled) {
     Log(observer, outcome == kInstallCancelled ? "cancelled: rolling back"
                                                : "failed: rolling back");
@@ -202,7 +205,12 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
     return outcome;
   }
+  int restart = journal.RestartNeeded();
   journal.Commit(observer);
   Log(observer, "installed %u files", files);
+  if (restart) {
+    observer.LogLine("a restart of Windows is needed to finish the install");
+    return kInstalledRestartNeeded;
+  }
   return kInstalled;
 }

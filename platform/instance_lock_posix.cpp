@@ -1,10 +1,9 @@
-#include "platform/instance_lock.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 
 LockResult LockDirectory(const char* directory, LockHandle* lock) {

@@ -11,10 +11,9 @@ LockResult LockDirectory(const char* directory, LockHandle* lock) {
   path += "diskloom.lock";
   // No sharing: a second opener is refused until this handle closes, which
   // the system does when the process ends; the file goes with it.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                            nullptr);
+  HANDLE file = CreateFileA(
+      path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD cause = GetLastError();
     return cause == ERROR_SHARING_VIOLATION ? LockResult::kHeldElsewhere

@@ -621,7 +621,8 @@ bool StartChild(const std::string& program, const char* const* argv,
   if (started == 0) {
     // Between fork and exec only calls that are safe there.
     int cause = 0;
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+      _exit(127);
     for (int target = 0; target < 3 && cause == 0; ++target) {
       if (streams[target] < 0) continue;
       // A descriptor already in place only loses its close-on-exec flag.

@@ -459,8 +459,9 @@ HANDLE ChildrenJob() {
   if (!kernel) return nullptr;
   CreateJob create = reinterpret_cast<CreateJob>(
       reinterpret_cast<void*>(GetProcAddress(kernel, "CreateJobObjectA")));
-  SetJobInformation set = reinterpret_cast<SetJobInformation>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "SetInformationJobObject")));
+  SetJobInformation set =
+      reinterpret_cast<SetJobInformation>(reinterpret_cast<void*>(
+          GetProcAddress(kernel, "SetInformationJobObject")));
   if (!create || !set) return nullptr;
   HANDLE made = create(nullptr, nullptr);
   if (!made) return nullptr;
@@ -483,8 +484,8 @@ void JoinChildrenJob(HANDLE process) {
   HANDLE job = ChildrenJob();
   HMODULE kernel = GetModuleHandleA("kernel32.dll");
   if (!job || !kernel) return;
-  AssignToJob assign = reinterpret_cast<AssignToJob>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "AssignProcessToJobObject")));
+  AssignToJob assign = reinterpret_cast<AssignToJob>(reinterpret_cast<void*>(
+      GetProcAddress(kernel, "AssignProcessToJobObject")));
   if (assign) assign(job, process);
 }
 

@@ -143,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   [](FaultTest*) {
-                    return CompressorFailure("DATA.DAT",
-                                             "exit status 1");
+                    return CompressorFailure("DATA.DAT", "exit status 1");
                   }},
         FaultCase{"AnUnreadableLibraryFile",
                   [](FaultTest* t) {
@@ -167,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   [](FaultTest*) {
-                    return CompressorFailure("README.TXT",
-                                             "exit status 1");
+                    return CompressorFailure("README.TXT", "exit status 1");
                   }},
         FaultCase{"ACompressorKilledBySignal",
                   [](FaultTest* t) {
@@ -204,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::error_code error;
                     fs::resize_file(t->Path("setup/HUGE.LIB"),
                                     (uint64_t(1) << 32) + 10, error);
-                    if (error) return "no sparse 4 GiB file here: " +
-                                      error.message();
+                    if (error)
+                      return "no sparse 4 GiB file here: " + error.message();
                     return std::string();
                   },
                   {},
@@ -309,7 +307,8 @@ TEST_F(FaultTest, ASecondRunInTheSameBaseStopsAtOnce) {
   EXPECT_NE(done.output.find("O.K total 1 disk maked."), std::string::npos)
       << done.output;
   ExpectSoundDisks();
-  EXPECT_EQ(Entries("DISK1/root"), (std::vector<std::string>{"APP.EXE", "doc"}));
+  EXPECT_EQ(Entries("DISK1/root"),
+            (std::vector<std::string>{"APP.EXE", "doc"}));
 }
 
 // A run killed during a compression leaves no compressor behind: the next
@@ -339,7 +338,8 @@ TEST_F(FaultTest, AKilledRunLeavesNoCompressorBehind) {
     ExpectSoundDisks();
     EXPECT_FALSE(Exists("TEMP/imsi.zip"));
     // Released long ago, a live one would have finished by now.
-    EXPECT_FALSE(SlowCompressionFinishes(300)) << "the compressor outlived its run";
+    EXPECT_FALSE(SlowCompressionFinishes(300))
+        << "the compressor outlived its run";
   }
 }
 
@@ -363,9 +363,9 @@ TEST_F(FaultTest, ARefusedArgumentIsEchoedWithControlsEscaped) {
   EXPECT_EQ(run.output, Banner() + "Error Argument: SIZE=\\x1B[2J\\x07X\\x7F" +
                             Usage() + Prompt());
   EXPECT_EQ(run.status, 1u);
-  EXPECT_TRUE(Entries("") ==
-              (std::vector<std::string>{"compress" + std::string(kProgramSuffix),
-                                        "diskloom" + std::string(kProgramSuffix)}));
+  EXPECT_TRUE(Entries("") == (std::vector<std::string>{
+                                 "compress" + std::string(kProgramSuffix),
+                                 "diskloom" + std::string(kProgramSuffix)}));
 }
 
 }  // namespace

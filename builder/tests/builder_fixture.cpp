@@ -80,9 +80,9 @@ namespace {
 // host path: the small file system is mounted by the host's mount.
 std::string HostPathOf(const std::string& path) {
   typedef char*(CDECL * UnixName)(LPCWSTR);
-  UnixName unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                     "wine_get_unix_file_name")));
+  UnixName unixName =
+      reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(
+          GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (!unixName) return "";
   wchar_t wide[kPathRoom];
   if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, kPathRoom))
@@ -497,7 +497,7 @@ std::string BuilderTest::MountSmallBase(uint64_t room) {
                  "mount -t tmpfs -o " + size + " tmpfs \"" + host + "\"");
   // The host's mount reports no status here: the volume's size tells.
   auto small = [&] { return VolumeBytes(base_) <= bytes + 65536; };
-  for (int i = 0; i < 1000 && !small(); ++i) Sleep(10);
+  for (int i = 0; i < 300 && !small(); ++i) Sleep(10);
   if (!small()) return "cannot mount a tmpfs here (not root on the host?)";
   mounted_ = host;
 #else

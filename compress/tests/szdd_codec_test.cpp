@@ -235,4 +235,110 @@ TEST(SzddCodec, DecoderSurvivesCutsAndGarbage) {
   }
 }
 
+Bytes EncodeWith(const Bytes& input, const SzddEncodeOptions& options,
+                 SzddEncodeStats* stats, uint32_t chunk = 0) {
+  BufferSource state = {&input, 0, chunk};
+  SzddSource source = {&state, ReadMemory};
+  Bytes packed;
+  SzddSink sink = {&packed, WriteMemory};
+  EXPECT_EQ(
+      EncodeSzddWithOptions(source, sink, static_cast<uint32_t>(input.size()),
+                            0, options, stats),
+      SzddStatus::kOk);
+  return packed;
+}
+
+// Inputs cut just around the border of blocks of `block` positions.
+std::vector<NamedInput> BorderInputs(uint32_t block) {
+  Bytes head = RandomBytes(block - 1000, 31);
+  // Bytes from early on, copied so that they straddle the border.
+  Bytes crossing = head;
+  crossing.insert(crossing.end(), head.end() - 2500, head.end() - 500);
+  Bytes spaces = RandomBytes(block - 100, 32);
+  spaces.insert(spaces.end(), 300, ' ');
+  Bytes tail = RandomBytes(500, 33);
+  spaces.insert(spaces.end(), tail.begin(), tail.end());
+  std::vector<NamedInput> inputs = {
+      {"a match across the border", crossing},
+      {"a run of spaces across the border", spaces},
+      {"one block less one byte", RandomBytes(block - 1, 34)},
+      {"exactly one block", RandomBytes(block, 35)},
+      {"one block and one byte", RandomBytes(block + 1, 36)},
+      {"one block and 17 bytes", Bytes(block + 17, 'w')},
+      {"two blocks and one byte", InputNamed("text")},
+  };
+  inputs.back().data.resize(2 * block + 1);
+  return inputs;
+}
+
+// The threads only share the match finding: the output is byte for byte the
+// single-threaded one, whatever the thread count and the block size.
+TEST(SzddCodec, EveryThreadCountGivesTheSameBytes) {
+  std::vector<NamedInput> inputs = TableInputs(false);
+  for (uint32_t block : {4096u, 32768u})
+    for (NamedInput& input : BorderInputs(block))
+      inputs.push_back(
+          {input.name + " of " + std::to_string(block), std::move(input.data)});
+  for (const NamedInput& input : inputs) {
+    SCOPED_TRACE(input.name);
+    Bytes single;
+    ASSERT_EQ(EncodeBytes(input.data, &single), SzddStatus::kOk);
+    for (uint32_t threads : {1u, 2u, 3u, 16u}) {
+      // The automatic block size, and small blocks that put many borders
+      // into every input (the smallest where that stays quick).
+      for (uint32_t block : {0u, 4096u, 32768u, 1000u}) {
+        if (block == 1000 && input.data.size() > 100000) continue;
+        SCOPED_TRACE(testing::Message()
+                     << threads << " threads, blocks of " << block);
+        SzddEncodeOptions options;
+        options.threads = threads;
+        options.blockSize = block;
+        SzddEncodeStats stats;
+        EXPECT_TRUE(EncodeWith(input.data, options, &stats) == single);
+        // With a block size given, the blocks are shared whenever there are
+        // two of them.
+        if (block != 0 && threads > 1 && input.data.size() > block) {
+          EXPECT_GT(stats.helperThreads, 0u);
+        }
+      }
+    }
+  }
+}
+
+// The same with forced cuts and a source that gives a few bytes at a time:
+// the parse takes the blocks' own costs over and gives them up again.
+TEST(SzddCodec, ThreadsGiveTheSameBytesWithForcedCutsAndTrickledInput) {
+  for (const NamedInput& input : TableInputs(true)) {
+    SCOPED_TRACE(input.name);
+    SzddEncodeOptions options;
+    options.checkEvery = 32;
+    options.pendingMost = 64;
+    SzddEncodeStats stats;
+    Bytes single = EncodeWith(input.data, options, &stats);
+    for (uint32_t threads : {2u, 3u, 16u}) {
+      SCOPED_TRACE(threads);
+      options.threads = threads;
+      options.blockSize = 700;
+      EXPECT_TRUE(EncodeWith(input.data, options, &stats, 7) == single);
+      EXPECT_EQ(stats.inputBytes, input.data.size());
+    }
+  }
+}
+
+// Small inputs do not start threads they could not use; large ones do.
+TEST(SzddCodec, ThreadsStartOnlyForInputsThatCanShareThem) {
+  struct Case {
+    size_t size;
+    bool shared;
+  } cases[] = {{0, false}, {5000, false}, {65535, false}, {200000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SzddEncodeOptions options;
+    options.threads = 8;
+    SzddEncodeStats stats;
+    EncodeWith(RandomBytes(c.size, 40), options, &stats);
+    EXPECT_EQ(stats.helperThreads > 0, c.shared);
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
+#include "platform/environment.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 
@@ -208,6 +209,73 @@ TEST_F(SzddPrograms, WrongArgumentCountGivesUsage) {
     EXPECT_EQ(Run({program, Path("only-one")}), 2u);
     EXPECT_NE(errors_.find("usage:"), std::string::npos) << errors_;
   }
+}
+
+// The thread count from -j or from the environment changes nothing in the
+// output; a bad one is refused before anything is written.
+TEST_F(SzddPrograms, ThreadCountsGiveTheSameFileAndBadOnesAreRefused) {
+  Bytes data = TableInputs(false).back().data;
+  data.resize(1500000);
+  WriteWholeFile(Path("source.bin"), data);
+  Bytes expected;
+  ASSERT_EQ(EncodeBytes(data, &expected), SzddStatus::kOk);
+  expected[9] = 'n';
+  struct Good {
+    const char* environment;  // COMPRESS_THREADS, or null
+    std::vector<std::string> options;
+  } good[] = {
+      {nullptr, {}},      {nullptr, {"-j", "1"}},  {nullptr, {"-j", "2"}},
+      {nullptr, {"-j3"}}, {nullptr, {"-j", "16"}}, {"1", {}},
+      {"5", {}},          {"abc", {"-j", "2"}},
+  };
+  for (const Good& c : good) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.environment ? c.environment : "-") << " "
+                 << (c.options.empty() ? "" : c.options.back()));
+    SetEnvironmentValue("COMPRESS_THREADS", c.environment);
+    std::vector<std::string> args = {COMPRESS_PROGRAM};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("source.bin"));
+    args.push_back(Path("packed.bi_"));
+    ASSERT_EQ(Run(args), 0u) << errors_;
+    EXPECT_TRUE(ReadWholeFile(Path("packed.bi_")) == expected);
+  }
+  fs::remove(Path("packed.bi_"));
+
+  struct Bad {
+    const char* environment;
+    std::vector<std::string> options;
+    const char* named;
+  } bad[] = {
+      {nullptr, {"-j", "0"}, "-j 0"},        {nullptr, {"-j", "65"}, "-j 65"},
+      {nullptr, {"-j", "two"}, "-j two"},    {nullptr, {"-j", "-1"}, "-j -1"},
+      {nullptr, {"-j"}, "usage:"},           {"0", {}, "COMPRESS_THREADS=0"},
+      {"many", {}, "COMPRESS_THREADS=many"},
+  };
+  std::set<std::string> before = Listing();
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(c.named);
+    SetEnvironmentValue("COMPRESS_THREADS", c.environment);
+    std::vector<std::string> args = {COMPRESS_PROGRAM};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("source.bin"));
+    args.push_back(Path("packed.bi_"));
+    EXPECT_EQ(Run(args), 2u);
+    EXPECT_NE(errors_.find(c.named), std::string::npos) << errors_;
+    EXPECT_EQ(Listing(), before);
+  }
+  SetEnvironmentValue("COMPRESS_THREADS", nullptr);
+
+  // With two arguments they are the names, even one that looks like -j.
+  WriteWholeFile(Path("-j2"), Bytes(100, 'j'));
+  fs::path home = fs::current_path();
+  fs::current_path(dir_);
+  uint32_t status = Run({COMPRESS_PROGRAM, "-j2", "out"});
+  fs::current_path(home);
+  ASSERT_EQ(status, 0u) << errors_;
+  Bytes back;
+  ASSERT_EQ(DecodeBytes(ReadWholeFile(Path("out")), &back), SzddStatus::kOk);
+  EXPECT_TRUE(back == Bytes(100, 'j'));
 }
 
 TEST_F(SzddPrograms, RefusesASourceOf4GiB) {

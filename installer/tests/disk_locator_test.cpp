@@ -31,13 +31,13 @@ class DiskLocatorTest : public ::testing::Test {
   void SetUp() override {
     WriteDiskSet(scratch_.Path(), kSet);
     char message[kManifestMessageRoom];
-    std::string manifest = scratch_.Join("DISK1/setup.inf");
+    std::string manifest = scratch_.Path("DISK1/setup.inf");
     ASSERT_EQ(ReadSetupManifest(manifest.c_str(), manifest_, message,
                                 sizeof message), 1) << message;
   }
-  std::string Disk(int n) { return scratch_.Join("DISK" + std::to_string(n)); }
+  std::string Disk(int n) { return scratch_.Path("DISK" + std::to_string(n)); }
 
-  ScratchFolder scratch_;
+  TestDirectory scratch_;
   RecordArray manifest_{sizeof(ManifestEntry)};
 };
 
@@ -47,7 +47,7 @@ TEST_F(DiskLocatorTest, AFolderHoldsADiskWhenEveryFileIsThere) {
   EXPECT_EQ(FolderHoldsDisk(manifest_, 3, Disk(3).c_str()), 1);
   fs::remove(Disk(2) + "/root/TWOB.TXT");
   EXPECT_EQ(FolderHoldsDisk(manifest_, 2, Disk(2).c_str()), 0);
-  EXPECT_EQ(FolderHoldsDisk(manifest_, 2, scratch_.Join("nowhere").c_str()), 0);
+  EXPECT_EQ(FolderHoldsDisk(manifest_, 2, scratch_.Path("nowhere").c_str()), 0);
 }
 
 TEST_F(DiskLocatorTest, FindsSiblingDisksOfAFolderSet) {
@@ -62,7 +62,7 @@ TEST_F(DiskLocatorTest, FindsSiblingDisksOfAFolderSet) {
 
 TEST_F(DiskLocatorTest, FindsASwappedDiskInTheSameFolder) {
   // One "drive" folder, not named DISK1, whose content is swapped on request.
-  std::string drive = scratch_.Join("A");
+  std::string drive = scratch_.Path("A");
   CopyTree(Disk(1), drive);
   RecordingObserver observer;
   observer.answerDisk = [&](int disk) {
@@ -81,16 +81,16 @@ TEST_F(DiskLocatorTest, FindsASwappedDiskInTheSameFolder) {
 TEST_F(DiskLocatorTest, TriesTheFolderTheUserNamedLastAndAsksAgain) {
   // Disks 2 and 3 lie together in one folder elsewhere: named once, it is
   // tried for disk 3 without asking.
-  std::string elsewhere = scratch_.Join("elsewhere");
+  std::string elsewhere = scratch_.Path("elsewhere");
   CopyTree(Disk(2), elsewhere);
   CopyTree(Disk(3), elsewhere);
-  std::string first = scratch_.Join("first");
+  std::string first = scratch_.Path("first");
   CopyTree(Disk(1), first);
   RecordingObserver observer;
   int answers = 0;
   observer.answerDisk = [&](int) {
     // A wrong folder first: the disk is asked for again.
-    return ++answers == 1 ? scratch_.Join("wrong") : elsewhere;
+    return ++answers == 1 ? scratch_.Path("wrong") : elsewhere;
   };
   DiskLocator locator(manifest_, first.c_str());
   ASSERT_EQ(locator.Locate(1, observer), 1);

@@ -48,17 +48,17 @@ class InstallRunTest : public ::testing::Test {
 
   void Use(const std::vector<SetFile>& set) {
     set_ = set;
-    fs::remove_all(scratch_.Join("set"));
-    WriteDiskSet(scratch_.Join("set"), set_);
+    fs::remove_all(scratch_.Path("set"));
+    WriteDiskSet(scratch_.Path("set"), set_);
     char message[kManifestMessageRoom];
-    std::string path = scratch_.Join("set/DISK1/setup.inf");
+    std::string path = scratch_.Path("set/DISK1/setup.inf");
     ASSERT_EQ(ReadSetupManifest(path.c_str(), manifest_, message,
                                 sizeof message), 1) << message;
   }
-  std::string Target() { return scratch_.Join("target"); }
-  std::string System() { return scratch_.Join("windows/system"); }
+  std::string Target() { return scratch_.Path("target"); }
+  std::string System() { return scratch_.Path("windows/system"); }
   std::string Disk(int n) {
-    return scratch_.Join("set/DISK" + std::to_string(n));
+    return scratch_.Path("set/DISK" + std::to_string(n));
   }
 
   InstallOutcome Install(RecordingObserver& observer) {
@@ -85,7 +85,7 @@ class InstallRunTest : public ::testing::Test {
     return tree;
   }
 
-  ScratchFolder scratch_;
+  TestDirectory scratch_;
   std::vector<SetFile> set_;
   RecordArray manifest_{sizeof(ManifestEntry)};
 };
@@ -174,7 +174,7 @@ TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
 TEST_F(InstallRunTest, ADamagedFileOnTheLastDiskRollsEverythingBack) {
   WriteTree(Target(), {{"APP.EXE", "old application"}});
   std::string big = Disk(3) + "/root/data/BIG.DAT";
-  std::string packed = ReadFile(big);
+  std::string packed = ReadFileBytes(big);
   struct Damage {
     const char* what;
     std::string bytes;
@@ -203,7 +203,7 @@ TEST_F(InstallRunTest, ADamagedFileOnTheLastDiskRollsEverythingBack) {
 
 TEST_F(InstallRunTest, ADamagedFileIsTriedAgainWhenTheUserMendsIt) {
   std::string big = Disk(3) + "/root/data/BIG.DAT";
-  std::string packed = ReadFile(big);
+  std::string packed = ReadFileBytes(big);
   WriteFile(big, packed.substr(0, 1000));
   // The user mends the disk when asked, then says "retry".
   class MendingObserver : public RecordingObserver {
@@ -263,7 +263,7 @@ TEST_F(InstallRunTest, ASizeOtherThanTheManifestsIsADamagedFile) {
   std::vector<SetFile> set = StandardSet();
   Use(set);
   // The manifest promises one byte more than the disk holds.
-  std::string inf = ReadFile(Disk(1) + "/setup.inf");
+  std::string inf = ReadFileBytes(Disk(1) + "/setup.inf");
   std::string from = ManifestLine(1, "APP.EXE", 14, "root");
   std::string to = ManifestLine(1, "APP.EXE", 15, "root");
   ASSERT_NE(inf.find(from), std::string::npos);

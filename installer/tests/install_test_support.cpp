@@ -4,54 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "compress/tests/szdd_test_support.h"
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-  std::random_device random;
-  fs::path base = fs::temp_directory_path();
-  for (;;) {
-    fs::path candidate = base / ("installer-test-" + std::to_string(random()));
-    std::error_code ec;
-    if (fs::create_directory(candidate, ec)) {
-      path_ = candidate.string();
-      return;
-    }
-  }
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(path_, ec);
-       it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add,
-                    ec);
-  }
-  fs::remove_all(path_, ec);
-}
-
-std::string ScratchFolder::Join(const std::string& relative) const {
-  return (fs::path(path_) / relative).string();
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+  WriteFileBytes(path, bytes);
 }
 
 std::string ManifestLine(int disk, const std::string& name, uint32_t size,
@@ -95,7 +55,7 @@ Tree ReadTree(const std::string& folder) {
     if (it->is_directory()) {
       if (fs::is_empty(it->path())) tree[relative + "/"] = "";
     } else {
-      tree[relative] = ReadFile(it->path().string());
+      tree[relative] = ReadFileBytes(it->path().string());
     }
   }
   return tree;

@@ -1,4 +1,4 @@
-// What the installer's tests share: a scratch folder, a disk set written
+// What the installer's tests share beyond tests/support: a disk set written
 // from a list of files (compressed with the project's own encoder, with its
 // setup.inf), whole trees read back for comparison, and an observer that
 // records what the install told it.
@@ -12,21 +12,9 @@
 
 #include "installer/install_observer.h"
 #include "support/record_array.h"
+#include "tests/support/test_support.h"
 
 typedef std::map<std::string, std::string> Tree;  // relative path -> bytes
-
-// A folder of its own below the system's temporary folder, removed at the
-// end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::string& Path() const { return path_; }
-  std::string Join(const std::string& relative) const;
-
- private:
-  std::string path_;
-};
 
 struct SetFile {
   int disk;
@@ -45,8 +33,8 @@ std::string ManifestLine(int disk, const std::string& name, uint32_t size,
 // empty folder shows as "path/" with no bytes. Missing folder: empty tree.
 Tree ReadTree(const std::string& folder);
 void WriteTree(const std::string& folder, const Tree& tree);
+// A whole file, its folders made first.
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 
 // Records log lines; answers questions from the functions given.
 class RecordingObserver : public InstallObserver {

@@ -238,15 +238,15 @@ TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
   int signal = 99;
   std::string probe = ProbePath();
   std::vector<const char*> argv{probe.c_str(), "exit", "5", nullptr};
-  ASSERT_EQ(RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal),
-            1);
+  ASSERT_EQ(
+      RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal), 1);
   EXPECT_EQ(status, 5u);
   EXPECT_EQ(signal, 0);
 #ifndef _WIN32
   // A program ended by a signal: the status as shells give it, and the signal.
   argv = {probe.c_str(), "killed", nullptr};
-  ASSERT_EQ(RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal),
-            1);
+  ASSERT_EQ(
+      RunProgram(argv.data(), nullptr, nullptr, nullptr, &status, &signal), 1);
   EXPECT_EQ(status, 128u + 9u);
   EXPECT_EQ(signal, 9);
 #endif

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Interactive installs under Wine, through the launcher: the sample packed by
+# diskloom.exe and compress.exe with the real launcher.exe and _install.ovr,
+# launcher.exe started from DISK1, and the pages driven by ui_driver.exe as a
+# user would; the installed tree and the system folder are then compared
+# with the product byte for byte. Runs:
+#   1. from a folder set (DISK1, DISK2, ... side by side): no disk prompt;
+#   2. from one "floppy" folder whose content is swapped at each disk prompt;
+#   3. a damaged file on the last disk, mended while the box waits, Retry;
+#   4. Cancel at a disk prompt: the machine exactly as before, status 2.
+#
+#   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER WORK-DIR [SHOTS-DIR]
+#
+# Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
+# Wine prefix of its own, set to a virtual desktop so that Wine draws the
+# window frames itself. With SHOTS-DIR the driver leaves a picture of the
+# screen at each page there (BMP files, numbered in order, per run).
+set -uo pipefail
+
+bin=$1 sample=$2 assets=$3 driver=$4 prefix=$5 shots=${6:-}
+[ -n "${DISPLAY:-}" ] || { echo "interactive_install_test: no X display (run it inside xvfb-run)"; exit 1; }
+rm -rf "$prefix"
+mkdir -p "$prefix"
+work=$(mktemp -d /tmp/dlui.XXXXXX)
+
+export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i </dev/null >/dev/null 2>&1
+wineserver -w
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+drive_c="$WINEPREFIX/drive_c"
+system32="$drive_c/windows/system32"
+title="Velkor Sample Product"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
+
+same_tree() {  # same_tree CASE PRODUCT INSTALLED
+  local a b
+  a=$(product "$2") b=$(files "$3")
+  [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
+}
+in_system() {  # in_system CASE TREE: each file of TREE is in the system folder
+  local rel
+  while IFS= read -r rel; do
+    cmp -s "$2/$rel" "$system32/$rel" || fail "$1: system32/$rel is not $2/$rel"
+  done < <(cd "$2" && find . -type f ! -name '.*' -printf '%P\n')
+}
+
+# run CASE LAUNCHER DRIVER-ARGS...: starts launcher.exe, drives the pages and
+# sets status to the engine's exit status (-1 when the driver failed); the
+# driver's output is in $work/CASE.out.
+run() {
+  local case=$1 launcher=$2
+  shift 2
+  local out="$work/$case.out" shotArgs=()
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots/$case"
+    shotArgs=(--shots "$(winpath "$(cd "$shots/$case" && pwd)")")
+  fi
+  wine "$launcher" </dev/null >/dev/null 2>&1
+  timeout 600 wine "$driver" "$title" "$@" "${shotArgs[@]}" </dev/null >"$out" 2>&1
+  local driven=$?
+  status=$(sed -n 's/^engine exit status \([0-9]*\).*/\1/p' "$out" | tr -d '\r')
+  if [ "$driven" -ne 0 ] || [ -z "$status" ]; then
+    fail "$case: the driver failed (status $driven)"
+    sed 's/^/    /' "$out"
+    status=-1
+    # An engine left waiting would hold the next run's c:\_install.
+    wineserver -k >/dev/null 2>&1
+    wineserver -p </dev/null >/dev/null 2>&1
+  fi
+  tr -d '\r' <"$out" | sed 's/^/   /'
+}
+
+expect() {  # expect CASE WANTED-STATUS
+  [ "$status" = "$2" ] || fail "$1: exit status $status, wanted $2"
+}
+
+echo "== packing the sample"
+kit="$work/sample"
+cp -R "$sample" "$kit"
+cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
+wine "$assets" "$(winpath "$kit")" </dev/null
+cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"
+wine "$kit/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
+[ -f "$kit/DISK1/setup.inf" ] || { cat "$work/pack.console"; echo "diskloom did not pack the sample"; exit 1; }
+disks=$(ls -d "$kit"/DISK* | wc -l)
+[ "$disks" -ge 3 ] || fail "the sample should need at least three disks, not $disks"
+
+echo "== 1. from the folder set"
+run folder-set "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+expect folder-set 0
+same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
+in_system folder-set "$kit/system"
+grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
+grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
+
+echo "== 2. one floppy folder, swapped at each prompt"
+rm -rf "$drive_c/Installed"
+mkdir -p "$drive_c/floppy"
+cp -R "$kit/DISK1/." "$drive_c/floppy/"
+run floppy 'C:\floppy\launcher.exe' 'C:\Installed\Velkor' --swap 'C:\floppy' "$(winpath "$kit")"
+expect floppy 0
+same_tree floppy "$kit/root" "$drive_c/Installed/Velkor"
+in_system floppy "$kit/system"
+asked=$(grep -c '^asked for disk' "$work/floppy.out")
+[ "$asked" -eq $((disks - 1)) ] || fail "floppy: $asked disk prompts for $disks disks"
+for n in $(seq 2 "$disks"); do
+  grep -q "^asked for disk $n in \"C:\\\\floppy\"" "$work/floppy.out" ||
+    fail "floppy: disk $n was not asked for in the floppy folder"
+done
+
+echo "== 3. a damaged file on the last disk, mended, Retry"
+rm -rf "$drive_c/Installed" "$work/spoilt"
+mkdir -p "$work/spoilt"
+cp -R "$kit"/DISK* "$work/spoilt/"
+last=$(ls -d "$work/spoilt"/DISK* | sort -V | tail -1)
+victim=$(find "$last" -type f ! -path '*/BACK/*' | head -1)
+good="$work/good-copy"
+cp "$victim" "$good"
+head -c $(($(stat -c %s "$victim") / 2)) "$good" >"$victim"
+run damaged "$(winpath "$work/spoilt/DISK1/launcher.exe")" 'C:\Installed\Velkor' \
+  --mend "$(winpath "$victim")" "$(winpath "$good")"
+expect damaged 0
+grep -q "^damaged: The file $(basename "$victim") on disk $(basename "$last" | tr -dc 0-9) is damaged" \
+  "$work/damaged.out" || fail "damaged: the box does not name the file and its disk"
+same_tree damaged "$kit/root" "$drive_c/Installed/Velkor"
+
+echo "== 4. Cancel at a disk prompt"
+rm -rf "$drive_c/Installed" "$drive_c/floppy"
+mkdir -p "$drive_c/floppy"
+cp -R "$kit/DISK1/." "$drive_c/floppy/"
+printf 'an older version\r\n' >"$system32/VELKORIO.DLL"
+before=$(files "$system32")
+run cancel 'C:\floppy\launcher.exe' 'C:\Installed\Velkor' --cancel-at-prompt
+expect cancel 2
+grep -q '^finish: Setup was cancelled' "$work/cancel.out" || fail "cancel: the finish page does not say it was cancelled"
+[ ! -e "$drive_c/Installed" ] || fail "cancel: the target is still there"
+[ "$(files "$system32")" = "$before" ] || { fail "cancel: the system folder changed"; diff <(echo "$before") <(files "$system32") | head; }
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "every interactive install behaved"

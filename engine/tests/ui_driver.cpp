@@ -1,0 +1,370 @@
+// Drives the interactive engine's pages as a user would, from another
+// process: finds the wizard and the boxes by caption and controls, presses
+// their buttons once they are enabled, answers the disk prompts, and takes a
+// picture of the screen at each page. Every wait is bounded; on a timeout it
+// lists the windows it saw and ends with 1.
+//
+//   ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] [--mend BAD GOOD]
+//             [--cancel-at-prompt]
+//
+// --swap: a disk prompt is answered by emptying FLOPPY and copying
+// SET\DISKn into it. --mend: a damaged-file box is answered by copying GOOD
+// over BAD and choosing Retry. --cancel-at-prompt: the first disk prompt is
+// answered with Cancel, and the question that follows with Yes. The driver ends
+// with the engine's exit status in its last line ("engine exit status N") and 0
+// when all went as expected.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/ui_resource_ids.h"
+
+namespace {
+
+const int kWizardNext = 0x3024;  // the sheet's own Next button
+const int kWizardFinish = 0x3025;
+const DWORD kWaitMs = 60000;
+
+std::string title, shotsFolder;
+std::string swapFloppy, swapSet;
+std::string mendBad, mendGood;
+bool cancelAtPrompt = false;
+int shotNumber = 0;
+
+std::string TextOf(HWND window) {
+  char text[2048] = "";
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text,
+                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                      &got);
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TopWindows() {
+  std::vector<HWND> found;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A visible dialog with the product's caption that has a control `id`.
+HWND FindDialogWith(int id, HWND except = nullptr) {
+  for (HWND w : TopWindows()) {
+    if (w == except || !IsWindowVisible(w) || ClassOf(w) != "#32770") continue;
+    if (TextOf(w) != title) continue;
+    if (GetDlgItem(w, id)) return w;
+  }
+  return nullptr;
+}
+
+void ListWindows() {
+  fprintf(stderr, "windows seen:\n");
+  for (HWND w : TopWindows()) {
+    if (!IsWindowVisible(w)) continue;
+    fprintf(stderr, "  [%s] \"%s\"\n", ClassOf(w).c_str(), TextOf(w).c_str());
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      fprintf(stderr, "    %d [%s] \"%s\"\n", GetDlgCtrlID(c),
+              ClassOf(c).c_str(), TextOf(c).c_str());
+  }
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+  fprintf(stderr, "ui_driver: %s\n", why.c_str());
+  ListWindows();
+  fflush(stderr);
+  ExitProcess(1);
+}
+
+template <typename Condition>
+void WaitFor(const std::string& what, Condition condition) {
+  DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > kWaitMs) Fail("timed out waiting for " + what);
+    Sleep(50);
+  }
+}
+
+void Shoot(const char* name) {
+  if (shotsFolder.empty()) return;
+  Sleep(700);  // let every window finish painting
+  int width = GetSystemMetrics(SM_CXSCREEN),
+      height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap =
+      CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  DWORD rowBytes = (width * 3 + 3) & ~3u, imageBytes = rowBytes * height;
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + imageBytes;
+  char path[MAX_PATH];
+  snprintf(path, sizeof path, "%s\\%d-%s.bmp", shotsFolder.c_str(),
+           ++shotNumber, name);
+  FILE* out = fopen(path, "wb");
+  if (out) {
+    fwrite(&file, sizeof file, 1, out);
+    fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+    fwrite(bits, 1, imageBytes, out);
+    fclose(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+HWND CurrentPage(HWND sheet) {
+  DWORD_PTR page = 0;
+  SendMessageTimeoutA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG,
+                      5000, &page);
+  return reinterpret_cast<HWND>(page);
+}
+
+// Waits until the sheet shows the page that has control `id`.
+HWND WaitForPage(HWND sheet, int id, const char* name) {
+  HWND page = nullptr;
+  WaitFor(std::string("the ") + name + " page", [&] {
+    page = CurrentPage(sheet);
+    return page && GetDlgItem(page, id) && IsWindowVisible(page);
+  });
+  return page;
+}
+
+void Press(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  WaitFor("button " + std::to_string(id) + " to be enabled",
+          [&] { return button && IsWindowEnabled(button); });
+  // Posted: the press may open a modal box, which a sent message would wait
+  // for.
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+void PressSheetButton(HWND sheet, int button, int id) {
+  HWND control = GetDlgItem(sheet, id);
+  WaitFor("the sheet's button " + std::to_string(id) + " to be enabled", [&] {
+    return control && IsWindowEnabled(control) && IsWindowVisible(control);
+  });
+  PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string child = path + "\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+        RemoveDirectoryA(child.c_str());
+      } else {
+        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) Fail("cannot list " + from);
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CopyTree(from + "\\" + name, to + "\\" + name);
+    } else if (!CopyFileA((from + "\\" + name).c_str(),
+                          (to + "\\" + name).c_str(), FALSE)) {
+      Fail("cannot copy " + from + "\\" + name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// Answers a disk prompt by swapping the floppy folder's content.
+void AnswerDiskPrompt(HWND prompt) {
+  std::string text = TextOf(GetDlgItem(prompt, IDC_DISK_PROMPT_TEXT));
+  int disk = 0;
+  if (sscanf(text.c_str(), "Please insert disk %d", &disk) != 1)
+    Fail("the disk prompt reads \"" + text + "\"");
+  printf("asked for disk %d in \"%s\"\n", disk,
+         TextOf(GetDlgItem(prompt, IDC_DISK_FOLDER)).c_str());
+  if (cancelAtPrompt) {
+    Press(prompt, IDCANCEL);
+    HWND question = nullptr;
+    WaitFor("the question whether to cancel",
+            [&] { return (question = FindDialogWith(IDYES)) != nullptr; });
+    printf("asked: cancel the installation\n");
+    Shoot("cancel-question");
+    Press(question, IDYES);
+    WaitFor("the disk prompt to close", [&] { return !IsWindow(prompt); });
+    return;
+  }
+  if (swapFloppy.empty())
+    Fail("asked for disk " + std::to_string(disk) + " unexpectedly");
+  RemoveTree(swapFloppy);
+  CopyTree(swapSet + "\\DISK" + std::to_string(disk), swapFloppy);
+  Press(prompt, IDOK);
+  WaitFor("the disk prompt to close", [&] { return !IsWindow(prompt); });
+}
+
+void AnswerDamaged(HWND box) {
+  std::string text;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (ClassOf(c) == "Static") text += TextOf(c);
+  printf("damaged: %s\n", text.c_str());
+  if (mendBad.empty()) Fail("a damaged file unexpectedly: " + text);
+  if (!CopyFileA(mendGood.c_str(), mendBad.c_str(), FALSE))
+    Fail("cannot mend " + mendBad);
+  mendBad.clear();
+  Press(box, IDRETRY);
+  WaitFor("the damaged-file box to close", [&] { return !IsWindow(box); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr,
+            "usage: ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] "
+            "[--mend BAD GOOD] "
+            "[--cancel-at-prompt]\n");
+    return 2;
+  }
+  title = argv[1];
+  std::string target = argv[2];
+  for (int i = 3; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option == "--shots" && i + 1 < argc) {
+      shotsFolder = argv[++i];
+    } else if (option == "--swap" && i + 2 < argc) {
+      swapFloppy = argv[++i];
+      swapSet = argv[++i];
+    } else if (option == "--cancel-at-prompt") {
+      cancelAtPrompt = true;
+    } else if (option == "--mend" && i + 2 < argc) {
+      mendBad = argv[++i];
+      mendGood = argv[++i];
+    } else {
+      fprintf(stderr, "ui_driver: unknown option %s\n", option.c_str());
+      return 2;
+    }
+  }
+
+  HWND sheet = nullptr;
+  WaitFor("the wizard",
+          [&] { return (sheet = FindDialogWith(kWizardNext)) != nullptr; });
+  DWORD processId = 0;
+  GetWindowThreadProcessId(sheet, &processId);
+  HANDLE engine =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+  if (!engine) Fail("cannot open the engine's process");
+
+  WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  Shoot("welcome");
+  PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+
+  HWND page = WaitForPage(sheet, IDC_TARGET_EDIT, "destination");
+  HWND edit = GetDlgItem(page, IDC_TARGET_EDIT);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(edit, WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(target.c_str()),
+                      SMTO_ABORTIFHUNG, 5000, &ignored);
+  WaitFor("the space figures", [&] {
+    return TextOf(GetDlgItem(page, IDC_SPACE_FREE)).find("KB") !=
+           std::string::npos;
+  });
+  printf("destination: %s; %s\n",
+         TextOf(GetDlgItem(page, IDC_SPACE_NEEDED)).c_str(),
+         TextOf(GetDlgItem(page, IDC_SPACE_FREE)).c_str());
+  Shoot("destination");
+  PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+
+  // The folder is new: Setup asks before it makes it.
+  HWND question = nullptr;
+  WaitFor("the question whether to make the folder",
+          [&] { return (question = FindDialogWith(IDYES, sheet)) != nullptr; });
+  printf("asked: make the folder\n");
+  Press(question, IDYES);
+
+  bool progressShot = false;
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (GetTickCount() - start > 5 * kWaitMs)
+      Fail("timed out during the install");
+    HWND current = CurrentPage(sheet);
+    if (current && GetDlgItem(current, IDC_FINISH_TEXT) &&
+        IsWindowVisible(current))
+      break;
+    HWND prompt = FindDialogWith(IDC_DISK_FOLDER, sheet);
+    if (prompt) {
+      if (!progressShot) {
+        Shoot("progress");
+        progressShot = true;
+      }
+      Shoot("disk-prompt");
+      AnswerDiskPrompt(prompt);
+      continue;
+    }
+    HWND damaged = FindDialogWith(IDRETRY, sheet);
+    if (damaged) {
+      Shoot("damaged-file");
+      AnswerDamaged(damaged);
+      continue;
+    }
+    if (!progressShot && current && GetDlgItem(current, IDC_PROGRESS_BAR) &&
+        TextOf(GetDlgItem(current, IDC_DISK_TEXT)).find("Disk") == 0) {
+      Shoot("progress");
+      progressShot = true;
+    }
+    Sleep(20);
+  }
+
+  page = CurrentPage(sheet);
+  printf("finish: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
+         TextOf(GetDlgItem(page, IDC_FINISH_TEXT)).c_str());
+  HWND startBox = GetDlgItem(page, IDC_START_PROGRAM);
+  if (startBox && IsWindowVisible(startBox))
+    SendMessageTimeoutA(startBox, BM_SETCHECK, BST_UNCHECKED, 0,
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  Shoot("finish");
+  PressSheetButton(sheet, PSBTN_FINISH, kWizardFinish);
+
+  if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
+    Fail("the engine did not end");
+  DWORD status = 0;
+  GetExitCodeProcess(engine, &status);
+  printf("engine exit status %lu\n", status);
+  return 0;
+}
