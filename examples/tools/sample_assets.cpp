@@ -4,11 +4,11 @@
 // so every run packs the same disk set.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "platform/file_io.h"
+#include "support/directory_path.h"
 
 namespace {
 
@@ -69,13 +69,27 @@ std::vector<uint8_t> Picture(int diskNumber) {
   return out;
 }
 
-bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+std::string Joined(const std::string& base, const std::string& relative) {
+  if (base.empty() || base.back() == '/') return base + relative;
+  return base + "/" + relative;
+}
+
+// Through the platform, as every program of the project writes files: whole
+// or not at all.
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos &&
+      !MakeDirectoryPath(path.substr(0, slash).c_str()))
+    return false;
+  char temporary[4096];
+  FileHandle file = CreateFileBeside(path.c_str(), temporary, sizeof temporary);
+  if (file == kNoFile) return false;
+  bool ok =
+      WriteToFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ok = CloseFile(file) && ok;
+  if (ok && MoveFileIntoPlace(temporary, path.c_str())) return true;
+  DeleteOneFile(temporary);
+  return false;
 }
 
 }  // namespace
@@ -85,7 +99,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sample_assets SAMPLE-DIRECTORY\n");
     return 2;
   }
-  const fs::path base = argv[1];
+  const std::string base = argv[1];
   struct Generated {
     const char* path;
     uint32_t seed;
@@ -97,15 +111,16 @@ int main(int argc, char** argv) {
       {"root/data/TEXTURES.DAT", 41, 640000},
   };
   for (const auto& g : files) {
-    if (!Write(base / g.path, Noise(g.seed, g.size))) {
-      std::fprintf(stderr, "sample_assets: can't write %s\n", (base / g.path).string().c_str());
+    if (!Write(Joined(base, g.path), Noise(g.seed, g.size))) {
+      std::fprintf(stderr, "sample_assets: can't write %s\n",
+                   Joined(base, g.path).c_str());
       return 1;
     }
   }
   for (int disk : {1, 3}) {
-    fs::path pcx = base / "BACK" / ("BACK" + std::to_string(disk) + ".PCX");
+    std::string pcx = Joined(base, "BACK/BACK" + std::to_string(disk) + ".PCX");
     if (!Write(pcx, Picture(disk))) {
-      std::fprintf(stderr, "sample_assets: can't write %s\n", pcx.string().c_str());
+      std::fprintf(stderr, "sample_assets: can't write %s\n", pcx.c_str());
       return 1;
     }
   }
