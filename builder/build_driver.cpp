@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builder/build_context.h"
+#include "builder/compression_ahead.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
 #include "builder/source_names.h"
@@ -115,7 +116,8 @@ static void RemoveCompressorLeftovers() {
   for (int found = search.FindFirst(pattern, &entry); found == 0;
        found = search.FindNext(&entry)) {
     if ((entry.attributes & kDirectoryAttribute) ||
-        !IsCompressorLeftover(entry.name))
+        !(IsCompressorLeftover(entry.name) ||
+          IsCompressionAheadFile(entry.name)))
       continue;
     char path[kPathRoom];
     snprintf(path, sizeof path, "temp%c%s", kPathSeparator, entry.name);
@@ -172,6 +174,8 @@ int BuildDiskSet(int argc, char** argv) {
   PrintText("Make Install Disk & Make SETUP.INF file Utility 3.0");
   BuildOptions options;
   if (!ParseOptions(argc, argv, &options)) return 0;
+  uint32_t compressionJobs = 1;
+  if (!ReadCompressionJobs(&compressionJobs)) return 0;
   if (!FindBaseDirectory(argc > 0 ? argv[0] : nullptr)) return 0;
   ChangeDirectory(baseDirectory);
   printf("\nOne Disk Size = %lu\n",
@@ -201,7 +205,9 @@ int BuildDiskSet(int argc, char** argv) {
   if (!AddBackgroundPicture(0)) return 0;
   if (!PrepareWorkDirectory()) return 0;
   if (!CopyInstallLibrary()) return 0;
-  if (!PackProgramTree(DiskCapacityBytes(options.diskCapacity))) return 0;
+  if (!PackProgramTree(DiskCapacityBytes(options.diskCapacity),
+                       compressionJobs))
+    return 0;
   PrintSummary();
   return 1;
 }

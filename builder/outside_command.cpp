@@ -85,7 +85,7 @@ static void Resolve(const char* path, char* resolved) {
 // compress is taken from beside diskloom, where the packager puts the kit,
 // then from the search path; never from the directory being walked, which
 // may ship a program of that name.
-static int FindCompressor(char* program) {
+int FindCompressor(char* program) {
   char name[32];
   snprintf(name, sizeof name, "compress%s", kProgramSuffix);
   char beside[kPathRoom];
@@ -99,7 +99,7 @@ static int FindCompressor(char* program) {
   return FindProgramOnSearchPath("compress", program, kPathRoom);
 }
 
-int RunCompressor(const char* source, const char* target, uint32_t room) {
+int EchoCompressor(const char* source, const char* target, uint32_t room) {
   char line[kPathRoom];
   if (room > sizeof line) room = sizeof line;
   if (!FormCommandLine(line, room, "compress", source, target)) return 0;
@@ -107,7 +107,28 @@ int RunCompressor(const char* source, const char* target, uint32_t room) {
   PrintText(line);
   // The compressor writes to the same console; what we printed comes first.
   fflush(stdout);
+  return 1;
+}
 
+int JudgeCompressor(const char* source, const char* target, uint32_t status,
+                    int signal) {
+  if (status == 0 && signal == 0) return 1;
+  // Whatever a failed compressor left is no compressed file.
+  DeleteOneFile(target);
+  if (signal != 0)
+    ReportError("compress failed for %s (ended by signal %d)", source, signal);
+  else
+    ReportError("compress failed for %s (exit status %lu)", source,
+                static_cast<unsigned long>(status));
+  return 0;
+}
+
+int RunCompressor(const char* source, const char* target, uint32_t room) {
+  return EchoCompressor(source, target, room) &&
+         RunEchoedCompressor(source, target);
+}
+
+int RunEchoedCompressor(const char* source, const char* target) {
   char program[kPathRoom];
   if (!FindCompressor(program)) return 1;
   char resolvedTarget[kPathRoom];
@@ -125,15 +146,67 @@ int RunCompressor(const char* source, const char* target, uint32_t room) {
   // A compressor that could not be started leaves no output, and the caller
   // reports that.
   if (!RunProgram(argv, nullptr, nullptr, nullptr, &status, &signal)) return 1;
-  if (status == 0 && signal == 0) return 1;
-  // Whatever a failed compressor left is no compressed file.
-  DeleteOneFile(target);
-  if (signal != 0)
-    ReportError("compress failed for %s (ended by signal %d)", source, signal);
-  else
-    ReportError("compress failed for %s (exit status %lu)", source,
-                static_cast<unsigned long>(status));
-  return 0;
+  return JudgeCompressor(source, target, status, signal);
+}
+
+// Copies source to target whole: written beside the target and moved into
+// place only when complete, so that a failed copy leaves nothing under the
+// target's name. 0 with the cause in cause (room bytes) on failure.
+static int CopyWhole(const char* source, const char* target, char* cause,
+                     uint32_t room) {
+  PathFacts facts;
+  if (ReadPathFacts(source, &facts) && facts.kind != PathKind::kFile) {
+    snprintf(cause, room, "%s",
+             facts.kind == PathKind::kMissing ? "it does not exist"
+                                              : "it is not a plain file");
+    return 0;
+  }
+  FileHandle from = OpenFileForReading(source);
+  if (from == kNoFile) {
+    DescribeFileError(LastFileError(), cause, room);
+    return 0;
+  }
+  char temporary[kPathRoom + 32];
+  FileHandle to = CreateFileBeside(target, temporary, sizeof temporary);
+  if (to == kNoFile) {
+    DescribeFileError(LastFileError(), cause, room);
+    CloseFile(from);
+    return 0;
+  }
+  static char chunk[65536];
+  uint64_t copied = 0;
+  int error = 0;
+  for (;;) {
+    uint32_t got = 0;
+    if (!ReadFromFile(from, chunk, sizeof chunk, &got)) {
+      error = LastFileError();
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteToFile(to, chunk, got)) {
+      error = LastFileError();
+      break;
+    }
+    copied += got;
+  }
+  CloseFile(from);
+  if (!CloseFile(to) && error == 0) error = LastFileError();
+  if (error == 0 && !MoveFileIntoPlace(temporary, target))
+    error = LastFileError();
+  if (error != 0) {
+    DescribeFileError(error, cause, room);
+    DeleteOneFile(temporary);
+    return 0;
+  }
+  // A source that changed while it was read: the copy is not the file.
+  if (ReadPathFacts(source, &facts) && facts.size != copied) {
+    snprintf(cause, room, "%llu of %llu bytes arrived",
+             static_cast<unsigned long long>(copied),
+             static_cast<unsigned long long>(facts.size));
+    DeleteOneFile(target);
+    return 0;
+  }
+  return 1;
 }
 
 int RunCopy(const char* source, const char* directory, uint32_t room) {
@@ -143,38 +216,13 @@ int RunCopy(const char* source, const char* directory, uint32_t room) {
     return 0;
   PrintText(line);
   fflush(stdout);
-  char resolvedSource[kPathRoom];
-  char resolvedDirectory[kPathRoom];
-  Resolve(source, resolvedSource);
-  Resolve(directory, resolvedDirectory);
-  int copied = CopyFileToDirectory(resolvedSource, resolvedDirectory);
-
-  // The copy counts only when all of the source arrived.
   const char* name = strrchr(source, kPathSeparator);
   name = name ? name + 1 : source;
   char target[kPathRoom];
-  int length = snprintf(target, sizeof target, "%s%c%s", directory,
-                        kPathSeparator, name);
-  if (length < 0 || static_cast<uint32_t>(length) >= sizeof target) {
-    ReportError("The copy's target path is longer than %u characters: %s%c%s",
-                static_cast<unsigned>(kPathRoom - 1), directory, kPathSeparator,
-                name);
+  if (!JoinPath(target, sizeof target, "copy's target path", {directory, name}))
     return 0;
-  }
-  PathFacts from = {PathKind::kMissing, 0};
-  PathFacts to = {PathKind::kMissing, 0};
-  if (copied && ReadPathFacts(source, &from) && ReadPathFacts(target, &to) &&
-      from.kind == PathKind::kFile && to.kind == PathKind::kFile &&
-      from.size == to.size)
-    return 1;
-  // No part of a file stays on the disk under its name.
-  if (ReadPathFacts(target, &to) && to.kind == PathKind::kFile)
-    DeleteOneFile(target);
-  if (!copied)
-    ReportError("Can't copy %s to %s: the copy failed", source, directory);
-  else
-    ReportError("Can't copy %s to %s: %llu of %llu bytes arrived", source,
-                directory, static_cast<unsigned long long>(to.size),
-                static_cast<unsigned long long>(from.size));
+  char cause[200];
+  if (CopyWhole(source, target, cause, sizeof cause)) return 1;
+  ReportError("Can't copy %s to %s: %s", source, directory, cause);
   return 0;
 }

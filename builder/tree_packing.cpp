@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder/build_context.h"
+#include "builder/compression_ahead.h"
 #include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
@@ -32,7 +33,7 @@ static int EnterPlace(const TreePlace& outer, const char* name,
   return 1;
 }
 
-int PackProgramTree(uint32_t capacityBytes) {
+int PackProgramTree(uint32_t capacityBytes, uint32_t compressionJobs) {
   char root[kPathRoom];
   if (!JoinPath(root, sizeof root, "program tree path",
                 {baseDirectory, "root"}))
@@ -52,11 +53,17 @@ int PackProgramTree(uint32_t capacityBytes) {
   top.capacityBytes = capacityBytes;
   top.relative[0] = '\0';
   top.nativeRelative[0] = '\0';
+  StartCompressionsAhead(compressionJobs);
+  // However the walk ends, no compression of it runs on.
+  struct EndAhead {
+    ~EndAhead() { EndCompressionsAhead(); }
+  } endAhead;
   if (PathExists("system") && !WalkDirectory("system", top)) return 0;
   if (PathExists("ntsys32") && !WalkDirectory("ntsys32", top)) return 0;
   int walked = WalkDirectory("root", top);
   ChangeDirectory(start);
   if (!walked) return 0;
+  EndCompressionsAhead();
   return WriteManifest();
 }
 
@@ -99,8 +106,9 @@ static int OpenDisk(int32_t diskIndex, const char* fileName) {
 
 // The steps of PlaceFile, in the order a failure is told.
 
-// Compresses the file into the staging file TEMP\imsi.zip.
-static int CompressToStaging(const FileEntry& entry,
+// Compresses the file into the staging file TEMP\imsi.zip, or takes its
+// compression run ahead.
+static int CompressToStaging(const FileEntry& entry, const TreePlace& place,
                              char (&staging)[kPathRoom]) {
   if (!JoinPath(staging, sizeof staging, "staging file path",
                 {baseDirectory, "TEMP", "imsi.zip"}))
@@ -109,7 +117,11 @@ static int CompressToStaging(const FileEntry& entry,
     ReportError("%s file already exist", staging);
     return 0;
   }
-  if (!RunCompressor(entry.name, staging, kPathRoom)) return 0;
+  if (!EchoCompressor(entry.name, staging, kPathRoom)) return 0;
+  int taken = 0;
+  if (!TakeCompressionAhead(place.nativeRelative, entry, staging, &taken))
+    return 0;
+  if (!taken && !RunEchoedCompressor(entry.name, staging)) return 0;
   if (!PathExists(staging)) {
     ReportError("compressed %s file not found (source-%s)", staging,
                 entry.name);
@@ -188,7 +200,7 @@ int PlaceFile(const FileEntry& entry, const TreePlace& place) {
   char staging[kPathRoom];
   char targetDirectory[kPathRoom];
   int32_t disk = 0;
-  return CompressToStaging(entry, staging) &&
+  return CompressToStaging(entry, place, staging) &&
          ChooseDisk(staging, entry, place, &disk) &&
          PrepareTargetDirectory(disk, place, targetDirectory) &&
          RecordPlacement(disk, entry, place) &&

@@ -15,8 +15,9 @@ struct TreePlace {
   char nativeRelative[kPathRoom];  // with the native separator, for the disks
 };
 
-// Expects the base directory as the working directory.
-int PackProgramTree(uint32_t capacityBytes);
+// Expects the base directory as the working directory. With compressionJobs
+// above 1, that many compressions run ahead of the walk (compression_ahead.h).
+int PackProgramTree(uint32_t capacityBytes, uint32_t compressionJobs);
 // Walks the directory name, one level below the working directory, whose
 // relative directory is outer's and name.
 int WalkDirectory(const char* name, const TreePlace& outer);

@@ -37,13 +37,19 @@ unsigned ParseThreads(const char* text) {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: compress [-j N] SOURCE TARGET\n");
+  PrintVersionLine(stderr, "compress");
+  fprintf(stderr,
+          "usage: compress [-j N] SOURCE TARGET\n       compress --version\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    PrintVersionLine(stdout, "compress");
+    return 0;
+  }
   const char* fromEnvironment = getenv("COMPRESS_THREADS");
   const char* fromOption = nullptr;
   // "-j N" or "-jN" before the two names; with two arguments alone they are

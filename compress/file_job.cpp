@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "diskloom_version.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -52,10 +53,20 @@ uint8_t LastNameChar(const char* path) {
 
 }  // namespace
 
+void PrintVersionLine(FILE* out, const char* program) {
+  fprintf(out, "%s (%s) %s\n", program, DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+}
+
 int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
                FileConversion convert) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    PrintVersionLine(stdout, program);
+    return 0;
+  }
   if (argc != 3) {
-    fprintf(stderr, "usage: %s SOURCE TARGET\n", program);
+    PrintVersionLine(stderr, program);
+    fprintf(stderr, "usage: %s SOURCE TARGET\n       %s --version\n", program,
+            program);
     return 2;
   }
   FileJob job = {program, argv[1], argv[2], 0, 0};

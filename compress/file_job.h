@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "compress/szdd_format.h"
@@ -22,8 +23,11 @@ typedef SzddStatus (*FileConversion)(const FileJob& job,
                                      const SzddSource& source,
                                      const SzddSink& sink);
 
+// "compress (diskloom) 0.9.0": the program's name and the kit's version.
+void PrintVersionLine(FILE* out, const char* program);
+
 // Runs `program SOURCE TARGET` from main's arguments; returns the exit code
-// (0 success, 1 failure, 2 usage). Every failure prints one line on stderr
+// (0 success, 1 failure, 2 usage). `program --version` prints the kit's version. Every failure prints one line on stderr
 // naming the file and the cause. sizeLimit: sources of this size or more are
 // refused (0: no limit).
 int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,

@@ -94,6 +94,19 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
     CopyText(setup->logPath, sizeof setup->logPath, options.logPath);
   }
   setup->silent = options.silent;
+  // The journal lives beside the log, where a silent install may write.
+  unsigned folder = TextLength(setup->logPath);
+  while (folder > 0 && setup->logPath[folder - 1] != '\\' &&
+         setup->logPath[folder - 1] != ':') {
+    --folder;
+  }
+  CopyText(setup->journalPath, sizeof setup->journalPath, setup->logPath);
+  setup->journalPath[folder] = '\0';
+  if (!AppendText(setup->journalPath, sizeof setup->journalPath,
+                  "install.jnl")) {
+    CopyText(message, room, "the /LOG= path is too long");
+    return 0;
+  }
 
   char ownFolder[kPathRoom];
   DWORD length = GetModuleFileNameA(nullptr, ownFolder, sizeof ownFolder);

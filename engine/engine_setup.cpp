@@ -37,5 +37,6 @@ int InstallTo(const EngineSetup& setup, const char* target,
     observer.LogLine("the target folder's path is too long");
     return kInstallFailed;
   }
-  return RunInstall(*setup.manifest, setup.disk1Folder, places, observer);
+  return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,
+                    setup.journalPath[0] ? setup.journalPath : nullptr);
 }

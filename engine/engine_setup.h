@@ -16,6 +16,9 @@ struct EngineSetup {
   int silent;                   // /S
   char commandTarget[kPathRoom];  // /D=, "" when not given
   char logPath[kPathRoom];        // /LOG=, else c:\_install\install.log
+  char journalPath[kPathRoom];    // install.jnl beside the log: the running
+                                  // install's journal, undone at the next
+                                  // start if the install was interrupted
 
   // setup.ini, [Setup] section ("" for a key that is not there).
   char iniPath[kPathRoom];           // where it was read

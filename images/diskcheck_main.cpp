@@ -2,6 +2,7 @@
 // installing: every file that setup.inf lists is expanded and compared.
 //
 //   diskcheck [--size N] BASE
+//   diskcheck --version
 //
 // Exit status 0 when the set is sound, 1 when a problem was found, 2 for a
 // wrong command line.
@@ -12,20 +13,26 @@
 
 #include "images/disk_folders.h"
 #include "images/disk_set_check.h"
+#include "diskloom_version.h"
 #include "images/set_manifest.h"
 
 namespace {
 
-const char kUsage[] = "usage: diskcheck [--size N] BASE\n";
+const char kUsage[] = "usage: diskcheck [--size N] BASE\n       diskcheck --version\n";
 
 int Usage(const std::string& problem) {
-  fprintf(stderr, "diskcheck: %s\n%s", problem.c_str(), kUsage);
+  fprintf(stderr, "diskcheck: %s\ndiskcheck (%s) %s\n%s", problem.c_str(),
+          DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, kUsage);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    printf("diskcheck (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
   SetCheckOptions options = {0};
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,7 @@
 //
 //   diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER IMAGE
 //   diskimage --all [--format F] BASE
+//   diskimage --version
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diskloom_version.h"
 #include "images/disk_folders.h"
 #include "images/fat_names.h"
 #include "images/image_writer.h"
@@ -19,10 +21,12 @@ namespace {
 
 const char kUsage[] =
     "usage: diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER IMAGE\n"
-    "       diskimage --all [--format 1440|1200|720|2880] BASE\n";
+    "       diskimage --all [--format 1440|1200|720|2880] BASE\n"
+    "       diskimage --version\n";
 
 int Usage(const char* problem) {
-  fprintf(stderr, "diskimage: %s\n%s", problem, kUsage);
+  fprintf(stderr, "diskimage: %s\ndiskimage (%s) %s\n%s", problem,
+          DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, kUsage);
   return 2;
 }
 
@@ -83,6 +87,10 @@ int RefuseFolderAsImage(const std::string& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("diskimage (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
   uint32_t kilobytes = 1440;
   int all = 0;
   int labelGiven = 0;

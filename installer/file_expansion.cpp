@@ -69,6 +69,10 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
     return ExpansionResult::kDamaged;
   }
   char temporary[kJournalPathRoom];
+  if (!journal.NoteFilesBeside(targetPath, observer)) {
+    CloseFile(in.file);
+    return ExpansionResult::kFailed;
+  }
   WriteState out = {InstallCreateFileBeside(targetPath, temporary,
                                             sizeof temporary),
                     &observer, &progress, 0, 0};
@@ -113,7 +117,7 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
     result = ExpansionResult::kFailed;
   }
   if (result != ExpansionResult::kDone) {
-    DeleteOneFile(temporary);
+    InstallTidyDelete(temporary);
     // A retry starts the file's bytes over.
     progress.report.bytesDone = startBytes;
   }

@@ -4,21 +4,41 @@ namespace {
 
 int32_t successesLeft = -1;
 uint32_t operations = 0;
+int interrupting = 0;
+int interrupted = 0;
 
 // 1 when the next changing operation may go ahead.
 int Granted() {
   ++operations;
+  if (interrupted) return 0;  // a killed program does nothing more
   if (successesLeft < 0) return 1;
-  if (successesLeft == 0) return 0;
+  if (successesLeft == 0) {
+    interrupted = interrupting;
+    return 0;
+  }
   --successesLeft;
   return 1;
 }
 
 }  // namespace
 
-void SetInstallFault(int32_t left) { successesLeft = left < 0 ? -1 : left; }
+void SetInstallFault(int32_t left, int interrupt) {
+  successesLeft = left < 0 ? -1 : left;
+  interrupting = interrupt;
+  interrupted = 0;
+}
+
+int InstallInterrupted() { return interrupted; }
 uint32_t InstallOperationCount() { return operations; }
 void ResetInstallOperationCount() { operations = 0; }
+
+int InstallTidyDelete(const char* path) {
+  return !interrupted && DeleteOneFile(path);
+}
+
+int InstallTidyMove(const char* from, const char* target) {
+  return !interrupted && MoveFileIntoPlace(from, target);
+}
 
 int InstallMakeDirectory(const char* path) {
   return Granted() && MakeOneDirectory(path);

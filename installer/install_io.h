@@ -9,11 +9,21 @@
 #include "platform/file_io.h"
 
 // After SetInstallFault(n) the next n changing operations succeed and every
-// later one fails, until SetInstallFault(-1) (the default: no fault).
-void SetInstallFault(int32_t successesLeft);
+// later one fails, until SetInstallFault(-1) (the default: no fault). With
+// `interrupt` the failing operation stands for the program being killed
+// there: the install stops without undoing anything, its journal left for
+// the next start.
+void SetInstallFault(int32_t successesLeft, int interrupt = 0);
+// 1 once an interrupting fault has fired (until the next SetInstallFault).
+int InstallInterrupted();
 // Changing operations since the counter was last reset to 0.
 uint32_t InstallOperationCount();
 void ResetInstallOperationCount();
+
+// Tidying up after a failed step (not counted, never faulted); nothing
+// happens once an interrupting fault has fired, as in a killed program.
+int InstallTidyDelete(const char* path);
+int InstallTidyMove(const char* from, const char* target);
 
 int InstallMakeDirectory(const char* path);
 FileHandle InstallCreateFileBeside(const char* target, char* temporary,

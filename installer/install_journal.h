@@ -1,20 +1,34 @@
 // What an install has changed, in order, so that all of it can be undone.
 // Each record is one action; undoing runs them backwards. New kinds of
 // action (shortcuts, shared-file counts, ...) get a new kind and its undo.
+//
+// With a journal file the records are also written there before each
+// action is taken (a record may name an action that never happened; undoing
+// it then finds nothing to do). The file is held for this program alone
+// while the install runs and removed when the install is committed or
+// rolled back, so a file found at the next start is an interrupted install:
+// RecoverInterruptedInstall undoes it.
 #pragma once
 
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 
 enum class JournalAction : int32_t {
-  kMadeFolder = 1,    // path: a folder that was not there
-  kPlacedFile = 2,    // path: a file that was not there
-  kReplacedFile = 3,  // path: the new file; kept: the old one, put aside
-  kPendingFile = 4,   // path: a file in use; kept: the new one beside it,
-                      // which replaces it when Windows next starts
+  kMadeFolder = 1,     // path: a folder that was not there
+  kPlacedFile = 2,     // path: a file that was not there
+  kReplacedFile = 3,   // path: a file to replace; kept: the empty placeholder
+                       // made beside it for the old file
+  kPendingFile = 4,    // path: a file in use; kept: the new one beside it,
+                       // which replaces it when Windows next starts
+  kMovedAside = 5,     // path, kept: the old file is now at kept
+  kTemporaryFile = 6,  // path: a destination beside which new files are
+                       // about to be made (".NAME.xxxxxxxx.tmp")
+  kCommitted = 7,      // everything is in: only the old copies are left to
+                       // delete
 };
 
 // Room for the temporary names made beside a destination path.
@@ -29,12 +43,20 @@ struct JournalRecord {
 class InstallJournal {
  public:
   InstallJournal();
+  ~InstallJournal();
   InstallJournal(const InstallJournal&) = delete;
   InstallJournal& operator=(const InstallJournal&) = delete;
+
+  // Keeps the records in the file at path too (made afresh). 1 when open.
+  int OpenFile(const char* path, InstallObserver& observer);
 
   // Makes every missing folder along path, outermost first, recording
   // each. 1 when the whole path is a folder afterwards.
   int MakeFolders(const char* path, InstallObserver& observer);
+  // Records, before they are made, that new files are about to be made
+  // beside the destination `target`, so that an install interrupted before
+  // it could name them removes them too. 0 when it cannot be recorded.
+  int NoteFilesBeside(const char* target, InstallObserver& observer);
   // Moves the complete file `temporary` into place as `target`. An old file
   // there is first put aside beside it; one that another program holds open
   // stays, and `temporary` waits beside it to replace it at the next start
@@ -56,12 +78,26 @@ class InstallJournal {
   int Rollback(InstallObserver& observer);
   // Keeps everything: the old files put aside are deleted.
   void Commit(InstallObserver& observer);
+  // Lets go of the journal file without undoing or keeping anything, as
+  // when the program is killed (for tests of an interrupted install).
+  void Abandon();
 
   uint32_t Count() const { return records_.Count(); }
 
  private:
-  int Append(JournalAction action, const char* path, const char* kept);
+  int Append(JournalAction action, const char* path, const char* kept,
+             InstallObserver& observer);
+  void EndFile();
 
   RecordArray records_;
   int restartNeeded_;
+  FileHandle file_;
+  char filePath_[kJournalPathRoom];
 };
+
+// Looks for the journal file an interrupted install left at path and
+// undoes that install (or, had it been committed, finishes deleting the old
+// copies); the file is then removed. 1 when nothing is left to do (no file,
+// or all undone); 0 with a log line when another install holds the file
+// now, or when something could not be undone.
+int RecoverInterruptedInstall(const char* path, InstallObserver& observer);

@@ -3,6 +3,7 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
 #include "installer/setup_manifest_reader.h"
@@ -102,7 +103,10 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
-                          InstallObserver& observer) {
+                          InstallObserver& observer, const char* journalPath) {
+  if (journalPath && !RecoverInterruptedInstall(journalPath, observer)) {
+    return kInstallFailed;
+  }
   char message[kManifestMessageRoom];
   DriveSpace drives[kMaxDrives];
   int driveCount = 0;
@@ -138,6 +142,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       progress.report.bytesTotal, disk1Folder, places.target);
 
   InstallJournal journal;
+  if (journalPath && !journal.OpenFile(journalPath, observer)) {
+    return kInstallFailed;
+  }
   DiskLocator locator(manifest, disk1Folder);
   InstallOutcome outcome = kInstalled;
   int locatedDisk = 0;
@@ -194,6 +201,11 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
 
   if (outcome == kInstalled && !journal.ScheduleForRestart(observer)) {
     outcome = kInstallFailed;
+  }
+  if (InstallInterrupted()) {
+    journal.Abandon();
+    observer.LogLine("interrupted");
+    return kInstallFailed;
   }
   if (outcome != kInstalled) {
     Log(observer, outcome == kInstallCancelled ? "cancelled: rolling back"

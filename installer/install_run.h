@@ -45,7 +45,11 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 
 // Installs the set whose checked manifest is `manifest` (see
 // ReadSetupManifest) from disk 1 at disk1Folder. Every outcome is told to
-// observer.LogLine; the result is the exit status.
+// observer.LogLine; the result is the exit status. With a journal path, an
+// install interrupted there before is undone first, and this one keeps its
+// journal there while it runs (an install already running there makes this
+// one fail before it starts).
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
-                          InstallObserver& observer);
+                          InstallObserver& observer,
+                          const char* journalPath = nullptr);

@@ -36,6 +36,7 @@
 #include "platform/ascii_case.h"
 #include "platform/memory_requests.h"
 #include "platform/platform.h"
+#include "platform/program_start.h"
 #include "platform/search_order.h"
 
 extern char** environ;
@@ -654,18 +655,21 @@ bool StartChild(const std::string& program, const char* const* argv,
   return true;
 }
 
-void ChildEnded() {}
+void ChildEnded(pid_t) {}
 
 #else
 
 // Without a parent-death signal the child runs in a process group of its
 // own, which this program ends when a signal ends it. A SIGKILL cannot be
 // caught: there the child may outlive it.
-volatile sig_atomic_t runningChild = 0;
+constexpr int kMostRunningChildren = 64;
+volatile sig_atomic_t runningChildren[kMostRunningChildren];
 
 void EndChildAndDie(int signal) {
-  pid_t child = runningChild;
-  if (child > 0) kill(-child, SIGKILL);
+  for (int k = 0; k < kMostRunningChildren; ++k) {
+    pid_t child = runningChildren[k];
+    if (child > 0) kill(-child, SIGKILL);
+  }
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
@@ -711,21 +715,32 @@ bool StartChild(const std::string& program, const char* const* argv,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) return false;
-  runningChild = started;
+  for (int k = 0; k < kMostRunningChildren; ++k) {
+    if (runningChildren[k] == 0) {
+      runningChildren[k] = started;
+      break;
+    }
+  }
   *child = started;
   return true;
 }
 
-void ChildEnded() { runningChild = 0; }
+void ChildEnded(pid_t child) {
+  for (int k = 0; k < kMostRunningChildren; ++k)
+    if (runningChildren[k] == child) runningChildren[k] = 0;
+}
 
 #endif
 
 }  // namespace
 
-int RunProgram(const char* const* argv, const char* inputPath,
-               const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus, int* endingSignal) {
-  if (!argv || !argv[0]) return 0;
+struct StartedProgram {
+  pid_t child;
+};
+
+StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
+                             const char* outputPath, const char* errorPath) {
+  if (!argv || !argv[0]) return nullptr;
   // A bare name is looked for on the search path by FindProgramOnSearchPath,
   // not by posix_spawnp, which would also try the working directory for an
   // empty entry of PATH. The program is found before any file is touched.
@@ -735,20 +750,20 @@ int RunProgram(const char* const* argv, const char* inputPath,
     struct stat info;
     if (stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         access(program.c_str(), X_OK) != 0) {
-      return 0;
+      return nullptr;
     }
   } else {
     char found[4096];
-    if (!FindProgramOnSearchPath(argv[0], found, sizeof found)) return 0;
+    if (!FindProgramOnSearchPath(argv[0], found, sizeof found)) return nullptr;
     program = found;
   }
 
   OpenFiles files;
   if (inputPath && (files.input = OpenForChild(inputPath, false)) < 0) {
-    return 0;
+    return nullptr;
   }
   if (outputPath && (files.output = OpenForChild(outputPath, true)) < 0) {
-    return 0;
+    return nullptr;
   }
   if (errorPath) {
     // The same file for both gets one descriptor, so that the two streams
@@ -760,19 +775,28 @@ int RunProgram(const char* const* argv, const char* inputPath,
         outputInfo.st_ino == errorInfo.st_ino) {
       files.error = files.output;
     } else if ((files.error = OpenForChild(errorPath, true)) < 0) {
-      return 0;
+      return nullptr;
     }
   }
 
   const int streams[3] = {files.input, files.output, files.error};
-  pid_t child;
-  if (!StartChild(program, argv, streams, &child)) return 0;
+  StartedProgram* started = new (std::nothrow) StartedProgram;
+  if (!started) return nullptr;
+  if (!StartChild(program, argv, streams, &started->child)) {
+    delete started;
+    return nullptr;
+  }
+  return started;
+}
 
+int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
+                   int* endingSignal) {
   int status;
   int waited;
-  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  while ((waited = waitpid(started->child, &status, 0)) < 0 && errno == EINTR) {
   }
-  ChildEnded();
+  ChildEnded(started->child);
+  delete started;
   if (waited < 0) return 0;
   uint32_t result = 0;
   int signal = 0;
@@ -785,4 +809,18 @@ int RunProgram(const char* const* argv, const char* inputPath,
   if (exitStatus) *exitStatus = result;
   if (endingSignal) *endingSignal = signal;
   return 1;
+}
+
+void EndProgram(StartedProgram* started) {
+  kill(started->child, SIGKILL);
+  WaitForProgram(started, nullptr, nullptr);
+}
+
+int RunProgram(const char* const* argv, const char* inputPath,
+               const char* outputPath, const char* errorPath,
+               uint32_t* exitStatus, int* endingSignal) {
+  StartedProgram* started =
+      StartProgram(argv, inputPath, outputPath, errorPath);
+  if (!started) return 0;
+  return WaitForProgram(started, exitStatus, endingSignal);
 }

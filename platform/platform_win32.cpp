@@ -18,6 +18,7 @@
 
 #include "platform/memory_requests.h"
 #include "platform/platform.h"
+#include "platform/program_start.h"
 #include "platform/search_order.h"
 
 const char kPathSeparator = '\\';
@@ -527,58 +528,60 @@ int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
   return 0;
 }
 
-int RunProgram(const char* const* argv, const char* inputPath,
-               const char* outputPath, const char* errorPath,
-               uint32_t* exitStatus, int* endingSignal) {
-  if (!argv || !argv[0]) return 0;
-  if (endingSignal) *endingSignal = 0;
+struct StartedProgram {
+  HANDLE process;
+};
+
+StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
+                             const char* outputPath, const char* errorPath) {
+  if (!argv || !argv[0]) return nullptr;
 
   // The program is named in full, so that CreateProcess never looks for it
   // in the working directory or beside this program.
   char program[MAX_PATH];
   if (strpbrk(argv[0], "\\/:")) {
     DWORD length = GetFullPathNameA(argv[0], sizeof program, program, nullptr);
-    if (length == 0 || length >= sizeof program) return 0;
+    if (length == 0 || length >= sizeof program) return nullptr;
     if (!IsFile(program) && !HasExtension(program)) {
-      if (length + 4 >= sizeof program) return 0;
+      if (length + 4 >= sizeof program) return nullptr;
       strcat(program, kProgramSuffix);
     }
-    if (!IsFile(program)) return 0;  // before any file is touched
+    if (!IsFile(program)) return nullptr;  // before any file is touched
   } else if (!FindProgramOnSearchPath(argv[0], program, sizeof program)) {
-    return 0;
+    return nullptr;
   }
 
   // argv[0] is read back up to the next quote, without escapes.
-  if (strchr(argv[0], '"')) return 0;
+  if (strchr(argv[0], '"')) return nullptr;
   std::string line = std::string("\"") + argv[0] + "\"";
   for (const char* const* argument = argv + 1; *argument; ++argument) {
     line += ' ';
     AppendArgument(&line, *argument);
   }
-  if (line.size() >= 32767) return 0;
+  if (line.size() >= 32767) return nullptr;
 
   ChildHandles handles;
   handles.input = inputPath ? OpenForChild(inputPath, false)
                             : InheritableStandardHandle(STD_INPUT_HANDLE);
-  if (inputPath && handles.input == INVALID_HANDLE_VALUE) return 0;
+  if (inputPath && handles.input == INVALID_HANDLE_VALUE) return nullptr;
   if (outputPath) {
     handles.output = OpenForChild(outputPath, true);
     if (handles.output == INVALID_HANDLE_VALUE || !Truncate(handles.output)) {
-      return 0;
+      return nullptr;
     }
   } else {
     handles.output = InheritableStandardHandle(STD_OUTPUT_HANDLE);
   }
   if (errorPath) {
     handles.error = OpenForChild(errorPath, true);
-    if (handles.error == INVALID_HANDLE_VALUE) return 0;
+    if (handles.error == INVALID_HANDLE_VALUE) return nullptr;
     // The same file for both gets one handle, so that the two streams land
     // in it in order instead of overwriting each other.
     if (outputPath && SameFile(handles.output, handles.error)) {
       CloseHandle(handles.error);
       handles.error = handles.output;
     } else if (!Truncate(handles.error)) {
-      return 0;
+      return nullptr;
     }
   } else {
     handles.error = InheritableStandardHandle(STD_ERROR_HANDLE);
@@ -597,16 +600,45 @@ int RunProgram(const char* const* argv, const char* inputPath,
   // anything of its own.
   if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
-    return 0;
+    return nullptr;
   }
   JoinChildrenJob(process.hProcess);
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  StartedProgram* started = new (std::nothrow) StartedProgram;
+  if (!started) {
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    return nullptr;
+  }
+  started->process = process.hProcess;
+  return started;
+}
+
+int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
+                   int* endingSignal) {
+  if (endingSignal) *endingSignal = 0;
+  WaitForSingleObject(started->process, INFINITE);
   DWORD code = 0;
-  BOOL known = GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
+  BOOL known = GetExitCodeProcess(started->process, &code);
+  CloseHandle(started->process);
+  delete started;
   if (!known) return 0;
   if (exitStatus) *exitStatus = code;
   return 1;
+}
+
+void EndProgram(StartedProgram* started) {
+  TerminateProcess(started->process, 1);
+  WaitForProgram(started, nullptr, nullptr);
+}
+
+int RunProgram(const char* const* argv, const char* inputPath,
+               const char* outputPath, const char* errorPath,
+               uint32_t* exitStatus, int* endingSignal) {
+  if (endingSignal) *endingSignal = 0;
+  StartedProgram* started =
+      StartProgram(argv, inputPath, outputPath, errorPath);
+  if (!started) return 0;
+  return WaitForProgram(started, exitStatus, endingSignal);
 }

@@ -4,16 +4,16 @@
 # Windows ones under Wine, inside a virtual X display), then the fuzz
 # targets. Exits non-zero when anything failed.
 #
-#   scripts/test.sh [STAGE...]    STAGE: native, sanitizer, win32, fuzz
+#   scripts/test.sh [STAGE...]    STAGE: native, sanitizer, win32, kit, fuzz
 #
-# Without a stage it runs all four; with stages, only those, in the order
+# Without a stage it runs them all; with stages, only those, in the order
 # given.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-all_stages=(native sanitizer win32 fuzz)
+all_stages=(native sanitizer win32 kit fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -67,6 +67,11 @@ run_win32() {
     status=$?
     wineserver -k >/dev/null 2>&1
     exit $status' wine-tests "$jobs"
+}
+
+run_kit() {
+  bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 || { cat build/kit.log; return 1; }
+  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test
 }
 
 run_fuzz() {

@@ -24,7 +24,6 @@ class FaultTest : public BuilderTest {
  public:
   // What the table's cases prepare with.
   using BuilderTest::Compressed;
-  using BuilderTest::errorsAllowed_;
   using BuilderTest::MountSmallBase;
   using BuilderTest::Path;
   using BuilderTest::WriteFile;
@@ -58,16 +57,25 @@ class FaultTest : public BuilderTest {
 
  protected:
   // What a failed build must leave: its message last, no "O.K", a non-zero
-  // status, no staging file, and only sound files on the disks.
+  // status, no staging file, and only sound files on the disks. A message
+  // that ends in ": " is followed by the system's text for the cause.
   void ExpectFailure(const BuildRun& run, const std::string& message,
                      const std::vector<std::string>& skip = {}) {
     EXPECT_EQ(run.status, 1u);
-    std::string ending = Error(message) + Prompt();
-    EXPECT_TRUE(run.output.size() >= ending.size() &&
-                run.output.compare(run.output.size() - ending.size(),
-                                   ending.size(), ending) == 0)
-        << run.output << "\n--- does not end with ---\n"
-        << ending;
+    ASSERT_GE(run.output.size(), Prompt().size()) << run.output;
+    size_t error = run.output.rfind(Error(""));
+    size_t prompt = run.output.size() - Prompt().size();
+    ASSERT_NE(error, std::string::npos) << run.output;
+    ASSERT_EQ(run.output.substr(prompt), Prompt()) << run.output;
+    std::string text = run.output.substr(error + Error("").size(),
+                                         prompt - error - Error("").size());
+    if (message.size() >= 2 && message.substr(message.size() - 2) == ": ") {
+      EXPECT_EQ(text.substr(0, message.size()), message);
+      EXPECT_GT(text.size(), message.size()) << "no cause: " << text;
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, message);
+    }
     EXPECT_EQ(run.output.find("O.K"), std::string::npos) << run.output;
     EXPECT_FALSE(Exists("TEMP/imsi.zip"));
     ExpectSoundDisks(skip);
@@ -124,13 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                     if (!skip.empty()) return skip;
                     Ready(t);
                     t->WriteFileOfSize("setup/BIG.LIB", 1200000);
-                    t->errorsAllowed_ = true;  // cp says why, on its own
                     return std::string();
                   },
                   {},
                   [](FaultTest* t) {
                     return "Can't copy " + t->Path("setup/BIG.LIB") + " to " +
-                           t->Path("disk1") + ": the copy failed";
+                           t->Path("disk1") + ": ";
                   }},
         FaultCase{"DiskFillsDuringACompression",
                   [](FaultTest* t) {
@@ -150,13 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Ready(t);
                     t->WriteFileOfSize("setup/_install.ovr", 5000);
                     t->MakeUnreadable("setup/_install.ovr");
-                    t->errorsAllowed_ = true;
                     return std::string();
                   },
                   {},
                   [](FaultTest* t) {
                     return "Can't copy " + t->Path("setup/_install.ovr") +
-                           " to " + t->Path("disk1") + ": the copy failed";
+                           " to " + t->Path("disk1") + ": ";
                   }},
         FaultCase{"ACompressorThatFailsAfterWritingHalf",
                   [](FaultTest* t) {

@@ -209,10 +209,7 @@ BuildRun BuilderTest::RunProgramAs(const std::string& programPath,
       continue;
     run.output += output[i];
   }
-  if (!errorsAllowed_) {
-    EXPECT_EQ(ReadFileBytes(errorPath), "")
-        << "diskloom wrote to standard error";
-  }
+  EXPECT_EQ(ReadFileBytes(errorPath), "") << "diskloom wrote to standard error";
   EXPECT_EQ(Snapshot(sources), before) << "the build changed its sources";
   return run;
 }

@@ -80,10 +80,6 @@ class BuilderTest : public ::testing::Test {
   // skip (below the base directory, with '/') are left out.
   void ExpectSoundDisks(const std::vector<std::string>& skip = {}) const;
 
-  // Let a run write to standard error (the platform's copy command does
-  // when it fails) instead of failing the test.
-  bool errorsAllowed_ = false;
-
   // The manifest on DISK1, byte for byte ("" when there is none).
   std::string Manifest() const { return ReadFile("DISK1/setup.inf"); }
   // The argument lists the compressor received, one per run, tab-separated.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
+#include "diskloom_version.h"
 #include "platform/environment.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
@@ -204,11 +205,35 @@ TEST_F(SzddPrograms, FailuresLeaveNoTarget) {
   EXPECT_TRUE(ReadWholeFile(Path("good.sz")) == good);
 }
 
-TEST_F(SzddPrograms, WrongArgumentCountGivesUsage) {
+TEST_F(SzddPrograms, WrongArgumentCountGivesUsageWithTheVersion) {
   for (const char* program : {COMPRESS_PROGRAM, SZEXPAND_PROGRAM}) {
     EXPECT_EQ(Run({program, Path("only-one")}), 2u);
     EXPECT_NE(errors_.find("usage:"), std::string::npos) << errors_;
+    // Windows' text streams end lines with CR LF.
+    errors_.erase(std::remove(errors_.begin(), errors_.end(), '\r'), errors_.end());
+    EXPECT_NE(errors_.find(" (diskloom) " DISKLOOM_VERSION "\n"), std::string::npos)
+        << errors_;
   }
+}
+
+TEST_F(SzddPrograms, VersionOptionPrintsTheKitsVersion) {
+  const struct {
+    const char* program;
+    const char* line;
+  } cases[] = {
+      {COMPRESS_PROGRAM, "compress (diskloom) " DISKLOOM_VERSION "\n"},
+      {SZEXPAND_PROGRAM, "szexpand (diskloom) " DISKLOOM_VERSION "\n"},
+  };
+  std::set<std::string> before = Listing();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({c.program, "--version"}, "", Path("out.txt")), 0u);
+    Bytes out = ReadWholeFile(Path("out.txt"));
+    fs::remove(Path("out.txt"));
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.line);
+    EXPECT_EQ(errors_, "");
+  }
+  EXPECT_EQ(Listing(), before);
 }
 
 // The thread count from -j or from the environment changes nothing in the

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "installer/install_run.h"
+#include "platform/exclusive_file.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
 
@@ -112,6 +113,30 @@ TEST_F(FileInUseTest, WaitsForNothingWhenRolledBack) {
   held_ = INVALID_HANDLE_VALUE;
   EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "the old application"}}));
   EXPECT_EQ(PendingRenames(), "");
+}
+
+// The journal of a running install is held for that program alone: a
+// second engine refuses to start rather than undo the first one's work.
+TEST_F(FileInUseTest, AnotherRunningInstallIsLeftAlone) {
+  CloseHandle(held_);
+  held_ = INVALID_HANDLE_VALUE;
+  std::string journal = scratch_.Path("install.jnl");
+  FileHandle running = CreateExclusiveFile(journal.c_str());
+  ASSERT_NE(running, kNoFile);
+  RecordingObserver observer;
+  InstallPlaces places = {};
+  strcpy(places.target, Target().c_str());
+  strcpy(places.systemFolder, scratch_.Path("system").c_str());
+  places.ntFamily = 1;
+  std::string disk1 = scratch_.Path("set\\DISK1");
+  EXPECT_EQ(RunInstall(manifest_, disk1.c_str(), places, observer,
+                       journal.c_str()),
+            kInstallFailed);
+  EXPECT_NE(observer.Log().find("another install is running"),
+            std::string::npos)
+      << observer.Log();
+  CloseFile(running);
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"APP.EXE", "the old application"}}));
 }
 
 }  // namespace

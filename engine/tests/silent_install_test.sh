@@ -191,6 +191,48 @@ expect_status "missing disk" 1
 expect_log "missing disk" "was not found"
 [ "$(machine)" = "$before" ] || fail "missing disk: the machine changed"
 
+echo "== killed half-way, undone at the next start"
+# Large files, so that the install can be caught in the middle: Wine and all
+# its programs are killed as a power cut would, the journal stays beside the
+# log, and the next start of the engine undoes what the first one did.
+k="$work/killed"
+mkdir -p "$k/root/big" "$k/setup"
+for i in 1 2 3 4 5 6; do head -c 6000000 /dev/urandom >"$k/root/big/PART$i.BIN"; done
+printf '[Setup]\r\nTitle=Killed\r\nTarget=C:\\KILLED\r\n' >"$k/setup/setup.ini"
+pack "$k" 100000
+rm -rf "$work/targets/killed"
+mkdir -p "$work/targets/killed/big"
+printf 'the old part\r\n' >"$work/targets/killed/big/PART2.BIN"
+before=$(machine)
+log="$work/killed.log"
+rm -f "$log" "$work/install.jnl"
+wine "$k/DISK1/_install.ovr" "$(winpath "$k/DISK1")" /S "/D=$(winpath "$work/targets/killed")" "/LOG=$(winpath "$log")" </dev/null &
+runner=$!
+for _ in $(seq 1 3000); do
+  grep -q '^installed .*PART2.BIN' "$log" 2>/dev/null && break
+  sleep 0.005
+done
+wineserver -k >/dev/null 2>&1
+wait "$runner" 2>/dev/null
+wineserver -p </dev/null >/dev/null 2>&1
+if grep -q '^exit status' "$log"; then
+  echo "SKIPPED: the install ended before it could be killed"
+else
+  done_before_kill=$(grep -c '^installed ' "$log")
+  [ -f "$work/install.jnl" ] || fail "killed: no journal was left"
+  [ "$(machine)" != "$before" ] || fail "killed: the install had not changed anything yet"
+  # The next start: a set whose last disk is missing, so that the install
+  # after the recovery fails too, and the machine must be as it was before.
+  copy_set
+  rm -rf "$(last_disk)"
+  install "$work/spoilt/DISK1" "$work/targets/killed" next-start
+  expect_status "killed, next start" 1
+  expect_log "killed, next start" "the interrupted install was undone"
+  [ "$(machine)" = "$before" ] || { fail "killed: the next start did not undo it"; diff <(echo "$before") <(machine) | head; }
+  [ ! -f "$work/install.jnl" ] || fail "killed: the journal is still there"
+  echo "   killed after $done_before_kill of 6 files; the next start undid them"
+fi
+
 echo "== no setup.ini"
 copy_set
 rm "$work/spoilt/DISK1/setup.ini"

@@ -122,6 +122,20 @@ cmp -s "$work/product-1440.img" "$work/epoch1.img" && fail "SOURCE_DATE_EPOCH ch
 [ "$(mdir -i "$work/epoch1.img" :: | grep Serial)" != "$(mdir -i "$work/product-1440.img" :: | grep Serial)" ] && pass ||
   fail "two contents, one serial number"
 
+# The same bytes on every host: a small fixed tree with SOURCE_DATE_EPOCH
+# gives one image natively and under Wine, pinned by its digest (a change of
+# the layout on purpose changes this value).
+golden=$work/trees/golden
+mkdir -p "$golden/Sub Folder/deeper"
+printf 'Read me first.\r\n' >"$golden/Read Me.txt"
+printf 'SETUP' >"$golden/SETUP.INI"
+seq 1 3000 >"$golden/Sub Folder/numbers.txt"
+: >"$golden/Sub Folder/deeper/EMPTY"
+SOURCE_DATE_EPOCH=946782245 di --label GOLDEN "$golden" "$work/golden.img" >/dev/null
+check_image "$work/golden.img" "$golden" 1440 GOLDEN
+digest=$(sha256sum "$work/golden.img" | cut -d' ' -f1)
+[ "$digest" = a722a30b434ec68b8e5319bcf157a7e0565b93a777be32a7f78e7695bad64f17 ] && pass || fail "the fixed tree's image has digest $digest"
+
 # Does not fit: more root entries than the format has (224 with the label).
 over=$work/trees/ROOTFULL
 mkdir -p "$over"

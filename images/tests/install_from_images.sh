@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The installer engine installs from the content of the floppy images: the
 # sample is packed with the real engine on disk 1, every disk becomes an
-# image with diskimage, mcopy extracts each image into a folder DISKn on a
-# Wine drive of its own (F:), and the engine installs silently from there
-# (/S /D=). The installed tree and the system folder's files must be the
-# product's, byte for byte. Windows build only, in a Wine prefix of its own.
+# image with diskimage, and mcopy extracts each image, once into a folder
+# DISKn of a Wine drive F: (the engine finds each disk beside DISK1), once
+# all into the root of a drive A: (the engine finds each disk where the one
+# before it was, as on a floppy drive after a swap). The engine installs
+# silently from each (/S /D=); the installed tree and the system folder's
+# files must be the product's, byte for byte. Windows build only, in a Wine
+# prefix of its own.
 #
 #   install_from_images.sh BIN-DIR SAMPLE PREFIX
 set -uo pipefail
@@ -42,35 +45,55 @@ for image in "$base"/DISK*.IMG; do
   disks=$((disks + 1))
 done
 [ "$disks" -ge 3 ] || { echo "the sample made only $disks disks"; exit 1; }
-ln -sfn "$floppies" "$prefix/dosdevices/f:"
-
-# Install silently from F:\DISK1, as the launcher would start the engine.
-target=$prefix/drive_c/Velkor-from-floppies
-rm -rf "$target"
-status=0
-w "$floppies/DISK1/_install.ovr" 'F:\DISK1' /S '/D=C:\Velkor-from-floppies' '/LOG=C:\floppies-install.log' \
-  </dev/null >/dev/null 2>&1 || status=$?
-rm -f "$prefix/dosdevices/f:"
-log=$prefix/drive_c/floppies-install.log
-if [ "$status" -ne 0 ]; then
-  echo "the engine ended with status $status; its log:"; cat "$log" 2>/dev/null; exit 1
-fi
+# And every image's content in one folder, as a drive that holds whichever
+# disk is asked for: the engine looks for disk n where it found disk n-1.
+one_drive=$work/one-drive
+mkdir "$one_drive"
+for image in "$base"/DISK*.IMG; do
+  mcopy -s -n -i "$image" '::*' "$one_drive/" || { echo "mcopy of $image failed"; exit 1; }
+done
 
 failures=0
-# Every file of the product tree (names beginning with a dot are not packed)
-# is installed as it is, and nothing else is.
-packed=0
-while IFS= read -r -d '' file; do
-  relative=${file#"$base/root/"}
-  packed=$((packed + 1))
-  cmp -s "$file" "$target/$relative" || { echo "$relative was not installed as it is"; failures=$((failures + 1)); }
-done < <(find "$base/root" -type f ! -path '*/.*' -print0)
-systemdir=$prefix/drive_c/windows/system32
-while IFS= read -r -d '' file; do
-  relative=${file#"$base/system/"}
-  cmp -s "$file" "$systemdir/$relative" || { echo "system file $relative was not installed as it is"; failures=$((failures + 1)); }
-done < <(find "$base/system" -type f ! -name '.*' -print0)
-files=$(find "$target" -type f | wc -l)
-[ "$files" -eq "$packed" ] || { echo "$files files installed, the product has $packed"; failures=$((failures + 1)); }
-echo "installed $files files from $disks floppy images; $failures failure(s)"
+# install LETTER FOLDER ENGINE-FOLDER TARGET LAST-DISK-FOLDER: maps drive
+# LETTER to FOLDER, installs silently from ENGINE-FOLDER (as the launcher
+# passes it) into C:\TARGET, checks that the log found the last disk in
+# LAST-DISK-FOLDER, and compares what was installed with the product tree.
+install() {
+  local letter=$1 folder=$2 from=$3 name=$4 last=$5
+  local target=$prefix/drive_c/$name log=$prefix/drive_c/$name.log
+  rm -rf "$target"
+  ln -sfn "$folder" "$prefix/dosdevices/$letter:"
+  local engine=$folder/${from#*:}
+  engine=${engine//\\//}/_install.ovr
+  local status=0
+  w "$engine" "$from" /S "/D=C:\\$name" "/LOG=C:\\$name.log" </dev/null >/dev/null 2>&1 || status=$?
+  rm -f "$prefix/dosdevices/$letter:"
+  if [ "$status" -ne 0 ]; then
+    echo "$from: the engine ended with status $status; its log:"; cat "$log" 2>/dev/null
+    failures=$((failures + 1)); return
+  fi
+  tr -d '\r' <"$log" | grep -qxF "disk $disks found in $last" ||
+    { echo "$from: the log does not say disk $disks was found in $last"; failures=$((failures + 1)); }
+  # Every file of the product tree (names beginning with a dot are not
+  # packed) is installed as it is, and nothing else is.
+  local packed=0 file relative
+  while IFS= read -r -d '' file; do
+    relative=${file#"$base/root/"}
+    packed=$((packed + 1))
+    cmp -s "$file" "$target/$relative" || { echo "$from: $relative was not installed as it is"; failures=$((failures + 1)); }
+  done < <(find "$base/root" -type f ! -path '*/.*' -print0)
+  while IFS= read -r -d '' file; do
+    relative=${file#"$base/system/"}
+    cmp -s "$file" "$prefix/drive_c/windows/system32/$relative" ||
+      { echo "$from: system file $relative was not installed as it is"; failures=$((failures + 1)); }
+  done < <(find "$base/system" -type f ! -name '.*' -print0)
+  local files
+  files=$(find "$target" -type f | wc -l)
+  [ "$files" -eq "$packed" ] || { echo "$from: $files files installed, the product has $packed"; failures=$((failures + 1)); }
+  echo "$from: installed $files files from $disks floppy images"
+}
+
+install f "$floppies" 'F:\DISK1' Velkor-from-floppies "F:\\DISK$disks"
+install a "$one_drive" 'A:' Velkor-from-a 'A:'
+echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "installer/install_io.h"
+#include "installer/install_journal.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
 
@@ -61,13 +62,15 @@ class InstallRunTest : public ::testing::Test {
     return scratch_.Path("set/DISK" + std::to_string(n));
   }
 
-  InstallOutcome Install(RecordingObserver& observer) {
+  InstallOutcome Install(RecordingObserver& observer,
+                         const char* journal = nullptr) {
     InstallPlaces places;
     strcpy(places.target, Target().c_str());
     strcpy(places.systemFolder, System().c_str());
     places.ntFamily = 1;
-    return RunInstall(manifest_, Disk(1).c_str(), places, observer);
+    return RunInstall(manifest_, Disk(1).c_str(), places, observer, journal);
   }
+  std::string Journal() { return scratch_.Path("install.jnl"); }
 
   // What the set puts where.
   Tree ExpectedTarget() {
@@ -127,17 +130,27 @@ TEST_F(InstallRunTest, InstallsTwiceOverItselfAndLeavesNothingBehind) {
   EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
 }
 
+const Tree kTargetBefore = {
+    {"APP.EXE", "old application"},
+    {"doc/README.TXT", "old read me"},
+    {"MINE.TXT", "the user's own"},
+    {"empty/", ""},
+};
+const Tree kSystemBefore = {{"SHARED.DLL", "old shared"}, {"OTHER.DLL", "x"}};
+
 // A fault at every changing operation in turn (a folder made, a file
-// created, a write, a close, a date, a move): each failed install leaves
-// the target and the system folder exactly as they were, old files restored.
+// created, a write, a close, a date, a move, a journal record), without and
+// with a journal file: each failed install leaves the target and the system
+// folder exactly as they were, old files restored, and no journal behind.
 TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
-  const Tree before = {
-      {"APP.EXE", "old application"},
-      {"doc/README.TXT", "old read me"},
-      {"MINE.TXT", "the user's own"},
-      {"empty/", ""},
-  };
-  const Tree systemBefore = {{"SHARED.DLL", "old shared"}, {"OTHER.DLL", "x"}};
+  for (bool withJournal : {false, true}) {
+  SCOPED_TRACE(withJournal ? "with a journal file" : "without a journal file");
+  std::string journalPath = Journal();
+  const char* journal = withJournal ? journalPath.c_str() : nullptr;
+  fs::remove_all(Target());
+  fs::remove_all(System());
+  const Tree& before = kTargetBefore;
+  const Tree& systemBefore = kSystemBefore;
   WriteTree(Target(), before);
   WriteTree(System(), systemBefore);
 
@@ -145,7 +158,7 @@ TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
   {
     RecordingObserver clean;
     SetInstallFault(-1);
-    ASSERT_EQ(Install(clean), kInstalled) << clean.Log();
+    ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
   }
   const uint32_t operations = InstallOperationCount();
   ASSERT_GT(operations, 20u);
@@ -158,17 +171,69 @@ TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
     SCOPED_TRACE("fault at operation " + std::to_string(fault));
     RecordingObserver observer;
     SetInstallFault(static_cast<int32_t>(fault));
-    ASSERT_EQ(Install(observer), kInstallFailed) << observer.Log();
+    ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
     EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
     EXPECT_EQ(ReadTree(System()), systemBefore);
+    EXPECT_FALSE(fs::exists(Journal()));
   }
   SetInstallFault(-1);
+  fs::remove_all(Target());
+  fs::remove_all(System());
+  WriteTree(Target(), before);
+  WriteTree(System(), systemBefore);
   RecordingObserver last;
-  ASSERT_EQ(Install(last), kInstalled);
+  ASSERT_EQ(Install(last, journal), kInstalled);
   Tree after = ExpectedTarget();
   after["MINE.TXT"] = "the user's own";
   after["empty/"] = "";
   EXPECT_EQ(ReadTree(Target()), after);
+  EXPECT_FALSE(fs::exists(Journal()));
+  }
+}
+
+// The program killed at every changing operation in turn: nothing is
+// undone then, but the next start finds the journal and undoes all of it.
+TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
+  WriteTree(Target(), kTargetBefore);
+  WriteTree(System(), kSystemBefore);
+  std::string journal = Journal();
+  ResetInstallOperationCount();
+  {
+    RecordingObserver clean;
+    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
+  }
+  const uint32_t operations = InstallOperationCount();
+  fs::remove_all(Target());
+  fs::remove_all(System());
+  WriteTree(Target(), kTargetBefore);
+  WriteTree(System(), kSystemBefore);
+  int changedBeforeRecovery = 0;
+  for (uint32_t fault = 0; fault < operations; ++fault) {
+    SCOPED_TRACE("killed at operation " + std::to_string(fault));
+    RecordingObserver observer;
+    SetInstallFault(static_cast<int32_t>(fault), 1);
+    ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed)
+        << observer.Log();
+    SetInstallFault(-1);
+    if (ReadTree(Target()) != kTargetBefore) ++changedBeforeRecovery;
+    RecordingObserver next;
+    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1) << next.Log();
+    EXPECT_EQ(ReadTree(Target()), kTargetBefore) << next.Log();
+    EXPECT_EQ(ReadTree(System()), kSystemBefore);
+    EXPECT_FALSE(fs::exists(journal));
+  }
+  // The kills did leave changes behind for the recovery to undo.
+  EXPECT_GT(changedBeforeRecovery, 10);
+  // A new install first undoes what an interrupted one left.
+  SetInstallFault(static_cast<int32_t>(operations / 2), 1);
+  RecordingObserver killed;
+  ASSERT_EQ(Install(killed, journal.c_str()), kInstallFailed);
+  SetInstallFault(-1);
+  RecordingObserver again;
+  ASSERT_EQ(Install(again, journal.c_str()), kInstalled) << again.Log();
+  EXPECT_NE(again.Log().find("the interrupted install was undone"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(journal));
 }
 
 TEST_F(InstallRunTest, ADamagedFileOnTheLastDiskRollsEverythingBack) {

@@ -40,11 +40,22 @@ for program in launcher.exe _install.ovr; do
   [ ${#emulator[@]} -eq 0 ] || cp "$bin/$program" "$base/setup/$program"
 done
 
+cp -R "$base" "$work/fresh"
 status=0
 run "$base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -f "$base/DISK1/setup.inf" ]; then
   echo "diskloom failed (status $status):"; cat "$work/console.txt"; exit 1
 fi
+
+# The same kit packed again with compressions side by side gives the same
+# console output, disks and work folder.
+mv "$base" "$work/serial"
+mv "$work/fresh" "$base"
+DISKLOOM_JOBS=4 run "$base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console-jobs.txt" 2>&1 || status=$?
+cmp "$work/console.txt" "$work/console-jobs.txt" ||
+  { echo "with DISKLOOM_JOBS=4 the console output differs:"; diff "$work/console.txt" "$work/console-jobs.txt"; exit 1; }
+diff -r "$work/serial" "$base" || { echo "with DISKLOOM_JOBS=4 the kit differs"; exit 1; }
+rm -rf "$work/serial"
 
 lines=0 failures=0
 while IFS=, read -r disk name year month day size dir rest; do

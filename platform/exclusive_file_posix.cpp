@@ -1,0 +1,37 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/exclusive_file.h"
+
+namespace {
+
+std::string Spelled(const char* path) {
+  char buffer[4096];
+  if (ResolvePath(path, buffer, sizeof buffer)) return buffer;
+  std::string plain(path);
+  for (char& c : plain) {
+    if (c == '\\') c = '/';
+  }
+  return plain;
+}
+
+}  // namespace
+
+FileHandle CreateExclusiveFile(const char* path) {
+  int fd = open(Spelled(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                0666);
+  return fd < 0 ? kNoFile : fd;
+}
+
+ExclusiveOpen OpenExclusiveFile(const char* path, FileHandle* file) {
+  int fd = open(Spelled(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? ExclusiveOpen::kMissing
+                                               : ExclusiveOpen::kFailed;
+  }
+  *file = fd;
+  return ExclusiveOpen::kOpened;
+}
