@@ -1,5 +1,6 @@
 #include "engine/engine_command_line.h"
 
+#include "diskloom_version.h"
 #include "installer/install_text.h"
 
 namespace {
@@ -85,7 +86,8 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
   DropTrailingSeparator(options->folder);
   if (options->folder[0] == '\0') {
     CopyText(message, room,
-             "usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
+             "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+             "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
     return 0;
   }
   for (const char* p = optionsStart; p != nullptr;) {

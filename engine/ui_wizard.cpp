@@ -78,9 +78,10 @@ struct Wizard {
   HANDLE worker;
   PageObserver* observer;
 
-  int started;   // the worker was started
-  int finished;  // the worker has ended
-  int status;    // the exit status once finished
+  int waitingForDisk;  // the disk prompt is open
+  int started;         // the worker was started
+  int finished;        // the worker has ended
+  int status;          // the exit status once finished
 };
 
 Wizard* FromPage(HWND page) {
@@ -399,8 +400,11 @@ void ShowSnapshot(HWND page, Wizard* wizard) {
     position = static_cast<int>(s.bytesDone * kProgressRange / s.bytesTotal);
   SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, position, 0);
   char text[MAX_PATH + 32];
-  wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
-  SetDlgItemTextA(page, IDC_DISK_TEXT, text);
+  // A snapshot that arrives while the prompt is open is older than it.
+  if (!wizard->waitingForDisk) {
+    wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
+    SetDlgItemTextA(page, IDC_DISK_TEXT, text);
+  }
   wsprintfA(text, "File: %s", s.fileName);
   SetDlgItemTextA(page, IDC_FILE_TEXT, text);
   ShowDiskPicture(wizard->background, s.diskFolder, s.disk);
@@ -438,9 +442,11 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       char waiting[64];
       wsprintfA(waiting, "Waiting for disk %d", static_cast<int>(wParam));
       SetDlgItemTextA(page, IDC_DISK_TEXT, waiting);
+      wizard->waitingForDisk = 1;
       int answer = AskForDiskFolder(
           wizard->instance, wizard->sheet, wizard->setup->title,
           static_cast<int>(wParam), question->folder, question->size);
+      wizard->waitingForDisk = 0;
       if (!answer) wizard->cancelRequested = 1;
       SetResult(page, answer);
       return TRUE;

@@ -70,8 +70,13 @@ run_win32() {
 }
 
 run_kit() {
-  bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 || { cat build/kit.log; return 1; }
-  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test
+  # One time stamp for both kit builds, so that they can be compared.
+  local epoch
+  epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+  SOURCE_DATE_EPOCH=$epoch bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 ||
+    { cat build/kit.log; return 1; }
+  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test &&
+    SOURCE_DATE_EPOCH=$epoch bash tests/kit/same_bytes_test.sh build/kit/out build/kit/same-bytes
 }
 
 run_fuzz() {

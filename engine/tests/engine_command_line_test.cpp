@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "diskloom_version.h"
+
 namespace {
 
 struct Case {
@@ -40,6 +42,18 @@ const Case kCases[] = {
     {"A: /D=", nullptr, 0, "", ""},
     {"A: /S /LOG=", nullptr, 1, "", ""},
 };
+
+TEST(EngineCommandLine, WithoutAFolderTheMessageIsTheUsageWithTheVersion) {
+  for (const char* arguments : {"", "   ", "/S /D=C:\\V"}) {
+    SCOPED_TRACE(arguments);
+    EngineOptions options;
+    char message[200];
+    EXPECT_EQ(ParseEngineArguments(arguments, &options, message, sizeof message), 0);
+    EXPECT_STREQ(message,
+                 "_install.ovr (diskloom) " DISKLOOM_VERSION
+                 "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
+  }
+}
 
 TEST(EngineCommandLine, ReadsTheFolderAndTheOptionsAtTheEnd) {
   for (const Case& c : kCases) {

@@ -21,8 +21,18 @@ const char kSessionManager[] =
     "System\\CurrentControlSet\\Control\\Session Manager";
 const char kPending[] = "PendingFileRenameOperations";
 
-// The pending renames Windows keeps, as one text with '|' between names.
+bool On9xFamily() { return (GetVersion() & 0x80000000u) != 0; }
+
+std::string WininitPath() {
+  char folder[MAX_PATH];
+  GetWindowsDirectoryA(folder, sizeof folder);
+  return std::string(folder) + "\\WININIT.INI";
+}
+
+// The pending renames Windows keeps, as one text with '|' between names:
+// the registry's list on NT, WININIT.INI (short names) on the 9x family.
 std::string PendingRenames() {
+  if (On9xFamily()) return ReadFileBytes(WininitPath());
   HKEY key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
@@ -41,6 +51,10 @@ std::string PendingRenames() {
 }
 
 void ForgetPendingRenames() {
+  if (On9xFamily()) {
+    DeleteFileA(WininitPath().c_str());
+    return;
+  }
   HKEY key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE,
                     &key) == ERROR_SUCCESS) {
@@ -100,8 +114,19 @@ TEST_F(FileInUseTest, IsReplacedAtTheNextStart) {
   ASSERT_FALSE(waiting.empty());
   EXPECT_EQ(tree[waiting], "the new application");
   std::string pending = PendingRenames();
-  EXPECT_NE(pending.find(waiting), std::string::npos) << pending;
-  EXPECT_NE(pending.find("APP.EXE|"), std::string::npos) << pending;
+  if (On9xFamily()) {
+    // "[rename]", then TARGET=SOURCE in short names.
+    char shortTarget[MAX_PATH], shortWaiting[MAX_PATH];
+    GetShortPathNameA((Target() + "\\APP.EXE").c_str(), shortTarget,
+                      sizeof shortTarget);
+    GetShortPathNameA((Target() + "\\" + waiting).c_str(), shortWaiting,
+                      sizeof shortWaiting);
+    EXPECT_EQ(pending, std::string("[rename]\r\n") + shortTarget + "=" +
+                           shortWaiting + "\r\n");
+  } else {
+    EXPECT_NE(pending.find(waiting), std::string::npos) << pending;
+    EXPECT_NE(pending.find("APP.EXE|"), std::string::npos) << pending;
+  }
 }
 
 TEST_F(FileInUseTest, WaitsForNothingWhenRolledBack) {
