@@ -9,7 +9,9 @@
 #   2. the same with the keyboard alone, into the folder setup.ini proposes;
 #   3. from one "floppy" folder whose content is swapped at each disk prompt;
 #   4. a damaged file on the last disk, mended while the box waits, Retry;
-#   5. Cancel at a disk prompt: the machine exactly as before, status 2.
+#   5. Cancel at a disk prompt: the machine exactly as before, status 2;
+#   6. a folder in the way of a file: the finish page says it failed and
+#      why, status 1, the target as it was.
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
@@ -169,6 +171,23 @@ expect cancel 2
 grep -q '^finish: Setup was cancelled' "$work/cancel.out" || fail "cancel: the finish page does not say it was cancelled"
 [ ! -e "$drive_c/Installed" ] || fail "cancel: the target is still there"
 [ "$(files "$system32")" = "$before" ] || { fail "cancel: the system folder changed"; diff <(echo "$before") <(files "$system32") | head; }
+
+echo "== 6. a folder where a file goes"
+rm -rf "$drive_c/Installed"
+mkdir -p "$drive_c/Installed/Velkor/VELKOR.EXE"
+printf 'the user'"'"'s own notes\r\n' >"$drive_c/Installed/Velkor/NOTES.TXT"
+before=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
+run in-the-way "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+expect in-the-way 1
+# The page gives the cause that the install logged, below its own words.
+grep -q '^finish: Setup failed: ' "$work/in-the-way.out" ||
+  fail "in-the-way: the finish page does not say it failed"
+grep -qF 'cannot replace C:\Installed\Velkor\VELKOR.EXE' "$work/in-the-way.out" ||
+  fail "in-the-way: the finish page does not name the file in the way"
+tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'exit status 1' ||
+  fail "in-the-way: the log does not end with the exit status"
+after=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
+[ "$after" = "$before" ] || { fail "in-the-way: the machine changed"; diff <(echo "$before") <(echo "$after") | head; }
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -327,6 +327,8 @@ int main(int argc, char** argv) {
   }
 
   HWND page = WaitForPage(sheet, IDC_TARGET_EDIT, "destination");
+  const bool folderExisted =
+      GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
   HWND edit = GetDlgItem(page, IDC_TARGET_EDIT);
   DWORD_PTR ignored = 0;
   if (useKeys) {
@@ -351,15 +353,18 @@ int main(int argc, char** argv) {
     PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
   }
 
-  // The folder is new: Setup asks before it makes it.
-  HWND question = nullptr;
-  WaitFor("the question whether to make the folder",
-          [&] { return (question = FindDialogWith(IDYES, sheet)) != nullptr; });
-  printf("asked: make the folder\n");
-  if (useKeys) {
-    Type(question, VK_RETURN);
-  } else {
-    Press(question, IDYES);
+  // A new folder: Setup asks before it makes it.
+  if (!folderExisted) {
+    HWND question = nullptr;
+    WaitFor("the question whether to make the folder", [&] {
+      return (question = FindDialogWith(IDYES, sheet)) != nullptr;
+    });
+    printf("asked: make the folder\n");
+    if (useKeys) {
+      Type(question, VK_RETURN);
+    } else {
+      Press(question, IDYES);
+    }
   }
 
   bool progressShot = false;

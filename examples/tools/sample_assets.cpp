@@ -74,8 +74,9 @@ std::string Joined(const std::string& base, const std::string& relative) {
   return base + "/" + relative;
 }
 
-// Through the platform, as every program of the project writes files: whole
-// or not at all.
+// Through the platform, as every program of the project writes files (whole
+// or not at all), rather than std::filesystem, whose Windows build imports
+// calls that Windows 2000 lacks.
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   size_t slash = path.find_last_of("/\\");
   if (slash != std::string::npos &&
