@@ -18,7 +18,9 @@
 # Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
 # Wine prefix of its own, set to a virtual desktop so that Wine draws the
 # window frames itself. With SHOTS-DIR the driver leaves a picture of the
-# screen at each page there (BMP files, numbered in order, per run).
+# screen at each page there (BMP files, numbered in order, per run). With
+# DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
+# pages and the install take their 9x-family paths.
 set -uo pipefail
 
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
@@ -30,6 +32,13 @@ work=$(mktemp -d /tmp/dlui.XXXXXX)
 export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
+if [ "${DISKLOOM_WINDOWS_98:-}" = 1 ]; then
+  winecfg -v win98 </dev/null >/dev/null 2>&1
+  wineserver -w
+  wine cmd /c ver </dev/null 2>/dev/null | grep -q 'Windows 4\.10' ||
+    { echo "interactive_install_test: the prefix does not present itself as Windows 98"; exit 1; }
+  wineserver -w
+fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver -w
@@ -50,9 +59,14 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
 product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
 
+# installed DIR: what an install put in DIR but for its uninstaller
+# (UNINSTAL.EXE and UNINSTAL.LOG, which every install adds).
+installed() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
+
 same_tree() {  # same_tree CASE PRODUCT INSTALLED
   local a b
-  a=$(product "$2") b=$(files "$3")
+  [ -f "$3/UNINSTAL.EXE" ] && [ -f "$3/UNINSTAL.LOG" ] || fail "$1: no uninstaller in $3"
+  a=$(product "$2") b=$(installed "$3")
   [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
 }
 in_system() {  # in_system CASE TREE: each file of TREE is in the system folder

@@ -17,6 +17,11 @@
 // page's "Start" box is left as it is instead of cleared. The driver ends
 // with the engine's exit status in its last line ("engine exit status N") and 0
 // when all went as expected.
+//
+//   ui_driver TITLE - --uninstall [--shots DIR]
+//
+// drives UNINSTAL.EXE instead: its question is answered Yes, a question about
+// a shared file No, and its finish message is read and closed.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -269,6 +274,54 @@ void AnswerDamaged(HWND box) {
 
 }  // namespace
 
+// The text of a message box, on one line.
+std::string MessageOf(HWND box) {
+  std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+int DriveUninstaller() {
+  HWND question = nullptr;
+  WaitFor("the uninstaller's question",
+          [&] { return (question = FindDialogWith(IDYES)) != nullptr; });
+  DWORD processId = 0;
+  GetWindowThreadProcessId(question, &processId);
+  HANDLE program =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+  if (!program) Fail("cannot open the uninstaller's process");
+  printf("question: %s\n", MessageOf(question).c_str());
+  Shoot("uninstall-question");
+  Press(question, IDYES);
+  WaitFor("the question to close", [&] { return !IsWindow(question); });
+  for (;;) {
+    HWND box = nullptr;
+    WaitFor("the uninstaller's next message", [&] {
+      box = FindDialogWith(IDYES);
+      if (!box) box = FindDialogWith(IDOK);
+      return box != nullptr;
+    });
+    if (GetDlgItem(box, IDYES)) {
+      printf("asked: %s\n", MessageOf(box).c_str());
+      Press(box, IDNO);
+      WaitFor("the shared-file question to close", [&] { return !IsWindow(box); });
+      continue;
+    }
+    printf("finish: %s\n", MessageOf(box).c_str());
+    Shoot("uninstall-finish");
+    Press(box, IDOK);
+    break;
+  }
+  if (WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0)
+    Fail("the uninstaller did not end");
+  DWORD status = 0;
+  GetExitCodeProcess(program, &status);
+  printf("uninstaller exit status %lu\n", status);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr,
@@ -279,9 +332,12 @@ int main(int argc, char** argv) {
   }
   title = argv[1];
   std::string target = argv[2];
+  bool uninstall = false;
   for (int i = 3; i < argc; ++i) {
     std::string option = argv[i];
-    if (option == "--shots" && i + 1 < argc) {
+    if (option == "--uninstall") {
+      uninstall = true;
+    } else if (option == "--shots" && i + 1 < argc) {
       shotsFolder = argv[++i];
     } else if (option == "--swap" && i + 2 < argc) {
       swapFloppy = argv[++i];
@@ -301,6 +357,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (uninstall) return DriveUninstaller();
   HWND sheet = nullptr;
   WaitFor("the wizard",
           [&] { return (sheet = FindDialogWith(kWizardNext)) != nullptr; });
