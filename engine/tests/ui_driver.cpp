@@ -5,7 +5,7 @@
 // lists the windows it saw and ends with 1.
 //
 //   ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] [--mend BAD GOOD]
-//             [--cancel-at-prompt] [--keys] [--start-program]
+//             [--cancel-at-prompt] [--keys] [--start-program] [--quit]
 //
 // --swap: a disk prompt is answered by emptying FLOPPY and copying
 // SET\DISKn into it. --mend: a damaged-file box is answered by copying GOOD
@@ -14,7 +14,8 @@
 // pages are driven with the keyboard alone (Esc on the welcome page, N to
 // stay, Enter on each page and on the question, Esc on the finish page) and
 // TARGET must be the folder the page proposes. --start-program: the finish
-// page's "Start" box is left as it is instead of cleared. The driver ends
+// page's "Start" box is left as it is instead of cleared. --quit: Cancel on
+// the welcome page, and Yes to the question whether to quit. The driver ends
 // with the engine's exit status in its last line ("engine exit status N") and 0
 // when all went as expected.
 //
@@ -45,6 +46,7 @@ std::string mendBad, mendGood;
 bool cancelAtPrompt = false;
 bool useKeys = false;
 bool startProgram = false;
+bool quitAtWelcome = false;
 int shotNumber = 0;
 
 std::string TextOf(HWND window) {
@@ -272,6 +274,16 @@ void AnswerDamaged(HWND box) {
   WaitFor("the damaged-file box to close", [&] { return !IsWindow(box); });
 }
 
+// Waits for the engine to end and reports its exit status.
+int EndWithEngine(HANDLE engine) {
+  if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
+    Fail("the engine did not end");
+  DWORD status = 0;
+  GetExitCodeProcess(engine, &status);
+  printf("engine exit status %lu\n", status);
+  return 0;
+}
+
 }  // namespace
 
 // The text of a message box, on one line.
@@ -342,6 +354,8 @@ int main(int argc, char** argv) {
     } else if (option == "--swap" && i + 2 < argc) {
       swapFloppy = argv[++i];
       swapSet = argv[++i];
+    } else if (option == "--quit") {
+      quitAtWelcome = true;
     } else if (option == "--keys") {
       useKeys = true;
     } else if (option == "--start-program") {
@@ -369,6 +383,15 @@ int main(int argc, char** argv) {
 
   WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
   Shoot("welcome");
+  if (quitAtWelcome) {
+    PressSheetButton(sheet, PSBTN_CANCEL, IDCANCEL);
+    HWND quit = nullptr;
+    WaitFor("the question whether to quit",
+            [&] { return (quit = FindDialogWith(IDNO, sheet)) != nullptr; });
+    printf("asked: quit Setup\n");
+    Press(quit, IDYES);
+    return EndWithEngine(engine);
+  }
   if (useKeys) {
     // Esc asks whether to quit; N stays.
     Type(sheet, VK_ESCAPE);
@@ -484,10 +507,5 @@ int main(int argc, char** argv) {
     PressSheetButton(sheet, PSBTN_FINISH, kWizardFinish);
   }
 
-  if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
-    Fail("the engine did not end");
-  DWORD status = 0;
-  GetExitCodeProcess(engine, &status);
-  printf("engine exit status %lu\n", status);
-  return 0;
+  return EndWithEngine(engine);
 }
