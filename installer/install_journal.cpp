@@ -262,8 +262,7 @@ int InstallJournal::MakeFolders(const char* path, InstallObserver& observer) {
     return 0;
   }
   char parent[kJournalPathRoom];
-  if (ParentOf(path, parent, sizeof parent) &&
-      !MakeFolders(parent, observer)) {
+  if (ParentOf(path, parent, sizeof parent) && !MakeFolders(parent, observer)) {
     return 0;
   }
   if (!Append(JournalAction::kMadeFolder, path, "", observer)) return 0;
@@ -434,7 +433,8 @@ int RecoverInterruptedInstall(const char* path, InstallObserver& observer) {
         got != sizeof record) {
       break;
     }
-    if (static_cast<JournalAction>(record.action) == JournalAction::kCommitted) {
+    if (static_cast<JournalAction>(record.action) ==
+        JournalAction::kCommitted) {
       committed = 1;
     }
     readable = records.AppendRecord(&record);

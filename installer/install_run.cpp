@@ -120,8 +120,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       Log(observer, "the free space at %s cannot be read; installing anyway",
           drives[d].folder);
     } else if (drives[d].needed > drives[d].available) {
-      Log(observer,
-          "not enough space for %s: %U bytes needed, %U bytes free",
+      Log(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
       return kInstallFailed;
     }

@@ -18,7 +18,9 @@
 # Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
 # Wine prefix of its own, set to a virtual desktop so that Wine draws the
 # window frames itself. With SHOTS-DIR the driver leaves a picture of the
-# screen at each page there (BMP files, numbered in order, per run).
+# screen at each page there (BMP files, numbered in order, per run). With
+# DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
+# pages and the install take their 9x-family paths.
 set -uo pipefail
 
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
@@ -30,6 +32,13 @@ work=$(mktemp -d /tmp/dlui.XXXXXX)
 export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
+if [ "${DISKLOOM_WINDOWS_98:-}" = 1 ]; then
+  winecfg -v win98 </dev/null >/dev/null 2>&1
+  wineserver -w
+  wine cmd /c ver </dev/null 2>/dev/null | grep -q 'Windows 4\.10' ||
+    { echo "interactive_install_test: the prefix does not present itself as Windows 98"; exit 1; }
+  wineserver -w
+fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver -w

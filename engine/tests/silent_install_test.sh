@@ -144,6 +144,15 @@ same_tree generated "$g/root" "$work/targets/generated"
 in_system generated "$g/system" "$g/ntsys32"
 echo "   $(ls -d "$g"/DISK* | wc -l) disks, $(find "$g/root" -type f | wc -l) files"
 
+echo "== the default log, with no c:\\_install yet"
+rm -rf "$WINEPREFIX/drive_c/_install"
+wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/default-log")" </dev/null
+status=$?
+log="$WINEPREFIX/drive_c/_install/install.log"
+expect_status "default log" 0
+expect_log "default log" "exit status 0"
+[ ! -e "$WINEPREFIX/drive_c/_install/install.jnl" ] || fail "default log: the journal was left behind"
+
 # A copy of the sample's disk set to spoil.
 copy_set() {
   rm -rf "$work/spoilt"
