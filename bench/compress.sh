@@ -30,10 +30,10 @@ link="-static-libgcc -static-libstdc++ -pthread"
 codec="compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
   compress/szdd_decoder.cpp"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/compress_main.cpp compress/file_job.cpp \
-  $codec platform/*_posix.cpp platform/memory_requests.cpp platform/search_order.cpp \
+  $codec platform/*_posix.cpp platform/platform_shared.cpp \
   $link -o "$work/bin/compress"
 g++ -std=c++17 -O2 -DNDEBUG -I. compress/szexpand_main.cpp compress/file_job.cpp \
-  $codec platform/*_posix.cpp platform/memory_requests.cpp platform/search_order.cpp \
+  $codec platform/*_posix.cpp platform/platform_shared.cpp \
   $link -o "$work/bin/szexpand"
 g++ -std=c++17 -O2 bench/szdd_limit.cpp -o "$work/bin/szdd_limit"
 

@@ -1,10 +1,10 @@
-# Cross-build for 32-bit Windows with the i686 mingw-w64 toolchain (posix
-# threads flavour). The build sets Wine as the emulator that runs the tests.
+# Cross-build for 32-bit Windows with the i686 mingw-w64 toolchain, win32
+# threads flavour: the posix one pulls in imports that early Windows lack.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

@@ -18,3 +18,25 @@ function(diskloom_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
+
+# diskloom_test_on_win98(NAME [RESOURCE_LOCK lock])
+# Runs the test program NAME a second time, as the test NAME_win98, under Wine
+# set to Windows 98 (its own prefix, build/.../wineprefix98), so that the
+# branches for the 9x family run, not only compile. Cross builds only. A test
+# that locks a resource of its prefix (c:\_install) names the lock of the
+# Windows 98 prefix with RESOURCE_LOCK. The tests carry the label win98.
+function(diskloom_test_on_win98 name)
+  if(NOT CMAKE_CROSSCOMPILING OR NOT DISKLOOM_WIN98_RUN)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "" ${ARGN})
+  add_test(NAME ${name}_win98 COMMAND ${DISKLOOM_WIN98_RUN} $<TARGET_FILE:${name}>)
+  # The test program may check that it really runs on the 9x family.
+  # The label lets the test command run these in a virtual display of their
+  # own: two prefixes in one display take the foreground from each other.
+  set_tests_properties(${name}_win98 PROPERTIES TIMEOUT 600 LABELS win98
+                       ENVIRONMENT DISKLOOM_EXPECT_WINDOWS_9X=1)
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${name}_win98 PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+endfunction()

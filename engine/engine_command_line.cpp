@@ -1,5 +1,6 @@
 #include "engine/engine_command_line.h"
 
+#include "diskloom_version.h"
 #include "installer/install_text.h"
 
 namespace {
@@ -85,7 +86,8 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
   DropTrailingSeparator(options->folder);
   if (options->folder[0] == '\0') {
     CopyText(message, room,
-             "usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
+             "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+             "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
     return 0;
   }
   for (const char* p = optionsStart; p != nullptr;) {
@@ -109,14 +111,15 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
       fits = CopyValue(options->logPath, sizeof options->logPath, value, n);
     }
     if (!fits) {
-      CopyText(message, room, keyword == 3 ? "the /D= folder is too long"
-                                           : "the /LOG= path is too long");
+      CopyText(message, room,
+               keyword == 3 ? "the /D= folder is too long"
+                            : "the /LOG= path is too long");
       return 0;
     }
     if ((keyword == 3 && !options->target[0]) ||
         (keyword == 5 && !options->logPath[0])) {
-      CopyText(message, room, keyword == 3 ? "/D= names no folder"
-                                           : "/LOG= names no file");
+      CopyText(message, room,
+               keyword == 3 ? "/D= names no folder" : "/LOG= names no file");
       return 0;
     }
     p = next;

@@ -4,8 +4,19 @@
 
 namespace {
 
+// "C:\..." or "\\server\share\...": a relative target would land wherever
+// the working folder happens to be.
+int IsFullPath(const char* path) {
+  char drive = UpperAscii(path[0]);
+  if (drive >= 'A' && drive <= 'Z' && path[1] == ':' && path[2] == '\\') {
+    return 1;
+  }
+  return path[0] == '\\' && path[1] == '\\' && path[2] && path[2] != '\\';
+}
+
 int FillPlaces(const EngineSetup& setup, const char* target,
                InstallPlaces* places) {
+  if (!IsFullPath(target)) return 0;
   places->ntFamily = setup.ntFamily;
   return CopyText(places->target, sizeof places->target, target) &&
          CopyText(places->systemFolder, sizeof places->systemFolder,
@@ -23,7 +34,9 @@ int NeededSpace(const EngineSetup& setup, const char* target,
                 unsigned room) {
   InstallPlaces places;
   if (!FillPlaces(setup, target, &places)) {
-    CopyText(message, room, "the target folder's path is too long");
+    FormatText(message, room,
+               "the target folder must be a full path such as C:\\VELKOR: %s",
+               target);
     return 0;
   }
   return MeasureSpace(*setup.manifest, places, drives, driveCount, message,
@@ -34,7 +47,11 @@ int InstallTo(const EngineSetup& setup, const char* target,
               InstallObserver& observer) {
   InstallPlaces places;
   if (!FillPlaces(setup, target, &places)) {
-    observer.LogLine("the target folder's path is too long");
+    char line[kPathRoom + 80];
+    FormatText(line, sizeof line,
+               "the target folder must be a full path such as C:\\VELKOR: %s",
+               target);
+    observer.LogLine(line);
     return kInstallFailed;
   }
   return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,

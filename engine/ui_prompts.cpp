@@ -9,7 +9,7 @@ namespace {
 // Over the pages rather than the middle of the screen, where the disk's
 // picture is.
 void CenterOverOwner(HWND dialog) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
+  HWND owner = GetParent(dialog);  // a dialog's owner
   if (!owner) return;
   RECT o, d;
   GetWindowRect(owner, &o);

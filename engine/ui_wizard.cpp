@@ -3,14 +3,16 @@
 //
 // The install itself runs on a worker thread, so that the pages repaint and
 // answer Cancel even while one read of a slow or damaged floppy blocks for
-// many seconds. The worker never touches a window of its own: progress is
-// posted to the progress page, and the questions (a disk, a damaged file)
-// are sent to it, so that their dialogs run on the pages' thread while the
-// worker waits for the answer.
+// many seconds. The worker never touches a window of its own: its progress
+// and its questions (a disk, a damaged file) are sent to the progress page,
+// which shows them on the pages' thread while the worker waits. So nothing
+// is shared but the cancel flag, and no lock is needed; what the worker
+// logged is read once it has ended.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include "engine/install_log.h"
 #include "engine/interactive.h"
 #include "engine/ui_background.h"
 #include "engine/ui_folder_browse.h"
@@ -21,7 +23,7 @@
 namespace {
 
 // Messages to the progress page.
-const UINT kProgressMessage = WM_APP + 1;  // posted: a new snapshot
+const UINT kProgressMessage = WM_APP + 1;  // sent: lParam InstallProgress
 const UINT kAskDiskMessage =
     WM_APP + 2;  // sent: wParam disk, lParam DiskQuestion
 const UINT kDamagedMessage = WM_APP + 3;  // sent: wParam disk, lParam file name
@@ -69,18 +71,24 @@ struct Wizard {
   char target[MAX_PATH];
   HFONT headingFont;
 
+  Snapshot shown;  // the progress last shown
+
+  // Written by the worker, read once it has ended.
+  char lastLog[512];  // the last line the install logged
+  char reason[512];   // the line before "failed: ...", the cause that the
+                      // finish page gives
+  InstallLog* log;    // the install log
+
   // Between the pages and the worker.
-  CRITICAL_SECTION lock;
-  Snapshot shared;      // under lock
-  char lastLog[512];    // under lock: the last line the install logged
-  LONG snapshotPosted;  // 1 while a kProgressMessage is on its way
   volatile LONG cancelRequested;
   HANDLE worker;
   PageObserver* observer;
 
-  int started;   // the worker was started
-  int finished;  // the worker has ended
-  int status;    // the exit status once finished
+  int waitingForDisk;  // the disk prompt is open
+  int canStart;        // the finish page offers to start Program=
+  int started;         // the worker was started
+  int finished;        // the worker has ended
+  int status;          // the exit status once finished
 };
 
 Wizard* FromPage(HWND page) {
@@ -95,26 +103,18 @@ void SetResult(HWND page, LONG result) {
 // The worker's side.
 
 void PageObserver::LogLine(const char* text) {
-  EnterCriticalSection(&wizard_->lock);
+  wizard_->log->WriteLine(text);
+  // The install reports its failure, then rolls back: the cause is the line
+  // just before it.
+  if (wizard_->reason[0] == '\0' && text[0] == 'f' &&
+      lstrcmpA(text, "failed: rolling back") == 0)
+    lstrcpynA(wizard_->reason, wizard_->lastLog, sizeof wizard_->reason);
   lstrcpynA(wizard_->lastLog, text, sizeof wizard_->lastLog);
-  LeaveCriticalSection(&wizard_->lock);
 }
 
 void PageObserver::ShowProgress(const InstallProgress& progress) {
-  EnterCriticalSection(&wizard_->lock);
-  Snapshot& s = wizard_->shared;
-  s.bytesDone = progress.bytesDone;
-  s.bytesTotal = progress.bytesTotal;
-  s.disk = progress.disk;
-  s.diskCount = progress.diskCount;
-  lstrcpynA(s.diskFolder, progress.diskFolder ? progress.diskFolder : "",
-            sizeof s.diskFolder);
-  lstrcpynA(s.fileName, progress.fileName ? progress.fileName : "",
-            sizeof s.fileName);
-  LeaveCriticalSection(&wizard_->lock);
-  // One message at a time: the page reads the latest snapshot when it comes.
-  if (InterlockedExchange(&wizard_->snapshotPosted, 1) == 0)
-    PostMessageA(wizard_->progressPage, kProgressMessage, 0, 0);
+  SendMessageA(wizard_->progressPage, kProgressMessage, 0,
+               reinterpret_cast<LPARAM>(&progress));
 }
 
 int PageObserver::AskForDisk(int disk, char* folder, unsigned size) {
@@ -186,9 +186,11 @@ void DrawPicturePanel(const DRAWITEMSTRUCT* item) {
     disk.right = disk.left + size;
     disk.bottom = disk.top + size;
     HBRUSH body = CreateSolidBrush(RGB(40, 40, 48));
-    FillRect(dc, &disk, body);
+    FillRect(dc, &disk, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    RECT inside = {disk.left + 1, disk.top + 1, disk.right - 1,
+                   disk.bottom - 1};
+    FillRect(dc, &inside, body);
     DeleteObject(body);
-    FrameRect(dc, &disk, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     RECT label = {disk.left + size / 6, disk.top + size / 2,
                   disk.right - size / 6, disk.bottom};
     FillRect(dc, &label, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -387,20 +389,31 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
   return FALSE;
 }
 
-void ShowSnapshot(HWND page, Wizard* wizard) {
-  InterlockedExchange(&wizard->snapshotPosted, 0);
-  Snapshot s;
-  EnterCriticalSection(&wizard->lock);
-  s = wizard->shared;
-  LeaveCriticalSection(&wizard->lock);
+// Keeps a copy of the progress (the worker's own is gone once it goes on)
+// and shows it; null shows the copy again.
+void ShowSnapshot(HWND page, Wizard* wizard, const InstallProgress* progress) {
+  Snapshot& s = wizard->shown;
+  if (progress) {
+    s.bytesDone = progress->bytesDone;
+    s.bytesTotal = progress->bytesTotal;
+    s.disk = progress->disk;
+    s.diskCount = progress->diskCount;
+    lstrcpynA(s.diskFolder, progress->diskFolder ? progress->diskFolder : "",
+              sizeof s.diskFolder);
+    lstrcpynA(s.fileName, progress->fileName ? progress->fileName : "",
+              sizeof s.fileName);
+  }
   if (s.disk <= 0) return;
   int position = 0;
   if (s.bytesTotal > 0)
     position = static_cast<int>(s.bytesDone * kProgressRange / s.bytesTotal);
   SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETPOS, position, 0);
   char text[MAX_PATH + 32];
-  wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
-  SetDlgItemTextA(page, IDC_DISK_TEXT, text);
+  // A snapshot that arrives while the prompt is open is older than it.
+  if (!wizard->waitingForDisk) {
+    wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
+    SetDlgItemTextA(page, IDC_DISK_TEXT, text);
+  }
   wsprintfA(text, "File: %s", s.fileName);
   SetDlgItemTextA(page, IDC_FILE_TEXT, text);
   ShowDiskPicture(wizard->background, s.diskFolder, s.disk);
@@ -431,16 +444,18 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case kProgressMessage:
-      ShowSnapshot(page, wizard);
+      ShowSnapshot(page, wizard, reinterpret_cast<InstallProgress*>(lParam));
       return TRUE;
     case kAskDiskMessage: {
       DiskQuestion* question = reinterpret_cast<DiskQuestion*>(lParam);
       char waiting[64];
       wsprintfA(waiting, "Waiting for disk %d", static_cast<int>(wParam));
       SetDlgItemTextA(page, IDC_DISK_TEXT, waiting);
+      wizard->waitingForDisk = 1;
       int answer = AskForDiskFolder(
           wizard->instance, wizard->sheet, wizard->setup->title,
           static_cast<int>(wParam), question->folder, question->size);
+      wizard->waitingForDisk = 0;
       if (!answer) wizard->cancelRequested = 1;
       SetResult(page, answer);
       return TRUE;
@@ -462,7 +477,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       }
       wizard->finished = 1;
       wizard->status = static_cast<int>(wParam);
-      ShowSnapshot(page, wizard);
+      ShowSnapshot(page, wizard, nullptr);
       PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
       PropSheet_PressButton(GetParent(page), PSBTN_NEXT);
       return TRUE;
@@ -504,7 +519,8 @@ void ShowOutcome(HWND page, Wizard* wizard) {
   const char* title = wizard->setup->title;
   char text[1024];
   const char* heading = "Setup is complete";
-  int canStart = 0;
+  int& canStart = wizard->canStart;
+  canStart = 0;
   switch (wizard->status) {
     case kInstalled:
       wsprintfA(text, "%.200s has been installed in %s.", title,
@@ -527,9 +543,7 @@ void ShowOutcome(HWND page, Wizard* wizard) {
     default: {
       heading = "Setup failed";
       char last[512];
-      EnterCriticalSection(&wizard->lock);
-      lstrcpyA(last, wizard->lastLog);
-      LeaveCriticalSection(&wizard->lock);
+      lstrcpyA(last, wizard->reason[0] ? wizard->reason : wizard->lastLog);
       wsprintfA(text,
                 "The installation could not be completed, and everything it "
                 "had installed was removed: your computer is as it was "
@@ -592,7 +606,7 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
           SetResult(page, 0);
           return TRUE;
         case PSN_WIZFINISH:
-          if (IsWindowVisible(GetDlgItem(page, IDC_START_PROGRAM)) &&
+          if (wizard->canStart &&
               IsDlgButtonChecked(page, IDC_START_PROGRAM) == BST_CHECKED)
             StartProgram(page, wizard);
           SetResult(page, FALSE);
@@ -616,7 +630,10 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   wizard->setup = &setup;
   wizard->instance = GetModuleHandleA(nullptr);
   wizard->status = kInstallCancelled;
-  InitializeCriticalSection(&wizard->lock);
+  // The same log as a silent install's; without it the pages still say
+  // everything that happens.
+  wizard->log = new InstallLog;
+  wizard->log->Open(setup.logPath);
   lstrcpynA(wizard->target, ChosenTarget(setup), sizeof wizard->target);
   PageObserver observer(wizard);
   wizard->observer = &observer;
@@ -658,10 +675,8 @@ int RunInteractiveInstall(const EngineSetup& setup) {
     header.nPages = kPageCount;
     header.phpage = pages;
     shown = PropertySheetA(&header);
-  } else {
-    for (int i = 0; i < kPageCount; ++i)
-      if (pages[i]) DestroyPropertySheetPage(pages[i]);
   }
+  // Pages made for a sheet that could not be shown go with the process.
   if (shown < 0) {
     MessageBoxA(wizard->background,
                 "Setup could not show its pages; nothing was installed.",
@@ -670,9 +685,13 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   }
 
   int status = wizard->status;
+  if (!wizard->started) wizard->log->WriteLine("quit before installing");
+  char line[32];
+  wsprintfA(line, "exit status %d", status);
+  wizard->log->WriteLine(line);
+  delete wizard->log;
   DestroyBackgroundWindow(wizard->background);
   if (wizard->headingFont) DeleteObject(wizard->headingFont);
-  DeleteCriticalSection(&wizard->lock);
   delete wizard;
   return status;
 }

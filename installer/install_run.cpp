@@ -120,8 +120,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       Log(observer, "the free space at %s cannot be read; installing anyway",
           drives[d].folder);
     } else if (drives[d].needed > drives[d].available) {
-      Log(observer,
-          "not enough space for %s: %U bytes needed, %U bytes free",
+      Log(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
       return kInstallFailed;
     }
@@ -176,11 +175,19 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       outcome = kInstallFailed;
       break;
     }
+    int systemFile = TreeOf(entry.directory) != DestinationTree::kRoot;
     for (;;) {
-      ExpansionResult result =
-          ExpandFile(source, entry, target, journal, observer, progress);
+      ExpansionResult result = ExpandFile(source, entry, target, journal,
+                                          observer, progress, systemFile);
       if (result == ExpansionResult::kDone) {
         Log(observer, "installed %s", target);
+      }
+      if (result == ExpansionResult::kDone ||
+          result == ExpansionResult::kKept) {
+        // Counted whether it went in or stayed: this product uses it.
+        if (systemFile && !journal.CountShared(target, observer)) {
+          outcome = kInstallFailed;
+        }
         break;
       }
       if (result == ExpansionResult::kCancelled) {

@@ -1,7 +1,7 @@
 #include "launcher/handover_paths.h"
 
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 const char* const kEngineFiles[kEngineFileCount] = {
     "_install.ovr", "setup.ini", "setup.inf", "lzexpand.dll", "lz32.dll"};
@@ -10,10 +10,23 @@ const char kStagingDirectory[] = "c:\\_install";
 
 namespace {
 
-// snprintf reports the length it needed; anything at or past the room means
-// the text was cut.
-int Fits(int needed, size_t room) {
-  return needed >= 0 && static_cast<size_t>(needed) < room;
+// The three texts one after another. 1 when they and the terminator fit in
+// room bytes; otherwise 0, and the buffer holds as much as fitted.
+int Join(char* buffer, size_t room, const char* a, const char* b,
+         const char* c) {
+  if (room == 0) return 0;
+  size_t used = 0;
+  for (const char* part : {a, b, c}) {
+    for (; *part; ++part) {
+      if (used + 1 == room) {
+        buffer[used] = '\0';
+        return 0;
+      }
+      buffer[used++] = *part;
+    }
+  }
+  buffer[used] = '\0';
+  return 1;
 }
 
 }  // namespace
@@ -32,17 +45,15 @@ int FormatSourcePath(char* buffer, size_t room, const char* directory,
   size_t length = strlen(directory);
   const char* separator =
       (length > 0 && directory[length - 1] == '\\') ? "" : "\\";
-  return Fits(snprintf(buffer, room, "%s%s%s", directory, separator, name),
-              room);
+  return Join(buffer, room, directory, separator, name);
 }
 
 int FormatDestinationPath(char* buffer, size_t room, const char* name) {
-  return Fits(snprintf(buffer, room, "c:\\_install\\%s", name), room);
+  return Join(buffer, room, kStagingDirectory, "\\", name);
 }
 
 int FormatHandOverCommand(char* buffer, size_t room, const char* directory) {
-  return Fits(
-      snprintf(buffer, room, "c:\\_install\\_install.ovr %s", directory), room);
+  return Join(buffer, room, kStagingDirectory, "\\_install.ovr ", directory);
 }
 
 int LauncherDirectoryFits(const char* directory) {

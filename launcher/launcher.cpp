@@ -1,11 +1,10 @@
 #include "launcher/launcher.h"
 
-#include <io.h>
-
-#include <cstdio>
-
 #include "launcher/handover_paths.h"
 #include "launcher/splash_window.h"
+#include "platform/file_copy.h"
+#include "platform/file_io.h"
+#include "platform/platform.h"
 #include "support/directory_path.h"
 
 const char kSplashClassName[] = "VelkorInstallerSetup";
@@ -39,24 +38,6 @@ int StagingDirectoryReady() {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// 1 when both paths name one existing file, however they are spelt.
-int SameFile(FILE* source, const char* destinationPath) {
-  HANDLE other =
-      CreateFileA(destinationPath, 0,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return 0;
-  BY_HANDLE_FILE_INFORMATION a, b;
-  HANDLE own = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
-  int same = GetFileInformationByHandle(own, &a) &&
-             GetFileInformationByHandle(other, &b) &&
-             a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-             a.nFileIndexHigh == b.nFileIndexHigh &&
-             a.nFileIndexLow == b.nFileIndexLow;
-  CloseHandle(other);
-  return same;
-}
-
 }  // namespace
 
 int RegisterSplashClass(HINSTANCE instance) {
@@ -85,32 +66,10 @@ int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size) {
 }
 
 int CopyFileBytes(const char* sourcePath, const char* destinationPath) {
-  FILE* source = fopen(sourcePath, "rb");
-  if (!source) return 0;
-  // A launcher started from "c:\_install" itself: opening the copy for
-  // writing would empty the original. The file is where it belongs already.
-  if (SameFile(source, destinationPath)) {
-    fclose(source);
-    return 1;
-  }
-  FILE* destination = fopen(destinationPath, "wb");
-  if (!destination) {
-    fclose(source);
-    return 0;
-  }
-  // A short copy of the engine must not count as made: it would be started.
-  int copied = 1;
-  int byte;
-  while ((byte = fgetc(source)) != EOF) {
-    if (fputc(byte, destination) == EOF) {
-      copied = 0;
-      break;
-    }
-  }
-  if (ferror(source)) copied = 0;
-  fclose(source);
-  if (fclose(destination) != 0) copied = 0;
-  return copied;
+  // A launcher started from "c:\_install" itself: the file is where it
+  // belongs already, and the platform's copy refuses a file onto itself.
+  if (IsSameFile(sourcePath, destinationPath)) return 1;
+  return CopyOneFile(sourcePath, destinationPath);
 }
 
 int CopyEngineFiles(HWND window, const char* launcherDirectory) {
@@ -123,7 +82,7 @@ int CopyEngineFiles(HWND window, const char* launcherDirectory) {
                   MB_OK);
       return 0;
     }
-    if (_access(source, 0) != 0) {
+    if (!PathExists(source)) {
       MessageBoxA(window, source, "Install system file not found", MB_OK);
       return 0;
     }

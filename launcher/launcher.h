@@ -31,8 +31,8 @@ int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size);
 // has been shown in a message box owned by window.
 int CopyEngineFiles(HWND window, const char* launcherDirectory);
 
-// A byte-for-byte copy that creates or truncates the destination. 1 when the
+// A byte-for-byte copy that creates or replaces the destination. 1 when the
 // whole source was read and written, or when both paths name the same file
 // (left untouched); 0 when a file could not be opened, read, written or
-// closed.
+// closed (a copy that failed on the way is removed).
 int CopyFileBytes(const char* sourcePath, const char* destinationPath);

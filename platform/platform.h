@@ -2,8 +2,10 @@
 //
 // Everything the programs need from the system goes through this header; the
 // build picks platform_win32.cpp or platform_posix.cpp. On Windows each call
-// is the Win32 or C runtime call named beside it. On POSIX hosts the layer
-// behaves as the Windows file system does, because the builder relies on it:
+// does what the Win32 or C runtime call named beside it does, through the
+// Win32 API alone (the layer is linked into the target-machine programs,
+// which have no C runtime). On POSIX hosts the layer behaves as the Windows
+// file system does, because the builder relies on it:
 //   - in every call that takes a path, a backslash counts as a separator, and
 //     a name that has no exact match is matched without regard to case among
 //     the entries of its directory ("temp" and "TEMP" name one directory);
@@ -123,6 +125,10 @@ constexpr uint32_t kFoundReadOnly = 0x01;
 constexpr uint32_t kFoundDirectory = 0x10;
 // Set for a symbolic link or junction: a removal deletes the link itself.
 constexpr uint32_t kFoundLink = 0x400;
+// Set on Windows for a name that the ANSI code page cannot spell exactly: the
+// entry cannot be opened under any name the ANSI calls take, and its name
+// shows each character that has no spelling as \uXXXX.
+constexpr uint32_t kFoundNameNotAnsi = 0x80000000;
 
 typedef intptr_t SearchHandle;
 constexpr SearchHandle kNoSearch = -1;

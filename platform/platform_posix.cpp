@@ -36,11 +36,10 @@
 #endif
 
 #include "platform/ascii_case.h"
-#include "platform/memory_requests.h"
 #include "platform/name_listings_posix.h"
 #include "platform/platform.h"
+#include "platform/platform_shared.h"
 #include "platform/program_start.h"
-#include "platform/search_order.h"
 
 extern char** environ;
 
@@ -544,16 +543,6 @@ int CopyFileToDirectory(const char* source, const char* directory) {
 
 namespace {
 
-struct DirectorySearch {
-  std::string directory;  // ends in '/', or "" for the working directory
-  std::vector<std::string> names;
-  size_t next = 0;
-};
-
-bool NameComesFirst(const std::string& a, const std::string& b) {
-  return ComesFirstInSearch(a.c_str(), b.c_str());
-}
-
 bool DescribeEntry(const std::string& directory, const std::string& name,
                    FoundEntry* found) {
   if (name.size() + 1 > kPathRoom) return false;
@@ -577,70 +566,62 @@ bool DescribeEntry(const std::string& directory, const std::string& name,
   return true;
 }
 
-bool ReportNext(DirectorySearch* search, FoundEntry* found) {
-  while (search->next < search->names.size()) {
-    const std::string& name = search->names[search->next++];
-    if (DescribeEntry(search->directory, name, found)) return true;
-  }
-  return false;
+// Collected by name alone: the details are read when the entry is reported.
+int AddName(SearchCore* search, const std::string& name) {
+  if (name.size() + 1 > kPathRoom) return 1;  // no Windows name is so long
+  FoundEntry entry = {};
+  std::memcpy(entry.name, name.c_str(), name.size() + 1);
+  return AddSearchEntry(search, entry);
 }
 
 }  // namespace
+
+bool RefreshFoundEntry(const char* directory, FoundEntry* entry) {
+  std::string name(entry->name);
+  return DescribeEntry(directory, name, entry);
+}
 
 SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
   if (!pattern || !found) return kNoSearch;
   std::string givenDirectory, last;
   SplitLast(WithSlashes(pattern), &givenDirectory, &last);
   if (last.empty()) return kNoSearch;
-  DirectorySearch* search = new (std::nothrow) DirectorySearch;
-  if (!search) return kNoSearch;
+  SearchCore* search;
+  int collected = 1;
   if (HasWildcards(last)) {
-    search->directory = Resolve(givenDirectory.c_str());
-    if (DIR* dir = opendir(
-            search->directory.empty() ? "." : search->directory.c_str())) {
+    std::string directory = Resolve(givenDirectory.c_str());
+    search = OpenSearchCore(directory.c_str());
+    if (!search) return kNoSearch;
+    if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
       while (dirent* entry = readdir(dir)) {
-        if (MatchesPattern(last, entry->d_name)) {
-          search->names.push_back(entry->d_name);
+        if (MatchesPattern(last, entry->d_name) &&
+            !AddName(search, entry->d_name)) {
+          collected = 0;
+          break;
         }
       }
       closedir(dir);
     }
-    std::sort(search->names.begin(), search->names.end(), NameComesFirst);
   } else {
     // One name: the entry that every other call would take for it.
     std::string spelled = Resolve((givenDirectory + last).c_str());
-    std::string name;
-    SplitLast(spelled, &search->directory, &name);
-    search->names.push_back(name);
+    std::string directory, name;
+    SplitLast(spelled, &directory, &name);
+    search = OpenSearchCore(directory.c_str());
+    if (!search) return kNoSearch;
+    collected = AddName(search, name);
   }
-  FoundEntry first;
-  if (!ReportNext(search, &first)) {
-    delete search;
+  if (!collected) {
+    EndSearchCore(search);
     return kNoSearch;
   }
-  *found = first;
-  return reinterpret_cast<SearchHandle>(search);
-}
-
-int FindNextEntry(SearchHandle handle, FoundEntry* found) {
-  if (handle == kNoSearch || !found) return -1;
-  DirectorySearch* search = reinterpret_cast<DirectorySearch*>(handle);
-  FoundEntry next;
-  if (!ReportNext(search, &next)) return -1;
-  *found = next;
-  return 0;
-}
-
-void CloseSearch(SearchHandle handle) {
-  if (handle == kNoSearch) return;
-  delete reinterpret_cast<DirectorySearch*>(handle);
+  return StartReporting(search, found);
 }
 
 // ---------------------------------------------------------------------------
 // Time.
 
-int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
-  if (!calendar) return 0;
+int LocalTimeFields(int64_t timeValue, CalendarTime* calendar) {
   time_t value = static_cast<time_t>(timeValue);
   if (static_cast<int64_t>(value) != timeValue) return 0;
   struct tm fields;
@@ -650,7 +631,7 @@ int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
   calendar->day = fields.tm_mday;
   calendar->hour = fields.tm_hour;
   calendar->minute = fields.tm_min;
-  calendar->second = fields.tm_sec > 59 ? 59 : fields.tm_sec;
+  calendar->second = fields.tm_sec;
   return 1;
 }
 

@@ -1,25 +1,21 @@
-// The platform layer on 32-bit Windows: each call is the Win32 or C runtime
-// call that the header names beside it.
+// The platform layer on 32-bit Windows: each call does what the Win32 or C
+// runtime call that the header names beside it does.
+//
+// This file is linked into the target-machine programs, which start on every
+// Windows from 95 and NT 4 on and have no C runtime. So it calls the Win32
+// API alone (no C runtime, no C++ library), and it imports only what Windows
+// 95 and NT 4 export: a newer function (MoveFileExA, the wide search, job
+// objects, ...) is looked up at run time with GetProcAddress, and the call
+// falls back when it is missing. The import audit holds every program to it.
 #include <windows.h>
-// windows.h first: the C runtime headers below rely on its types.
 #undef ReplaceFile  // our own call of that name, not ReplaceFileA
-#include <conio.h>
-#include <direct.h>
-#include <io.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
 
-#include <algorithm>
 #include <new>
-#include <string>
-#include <vector>
 
-#include "platform/memory_requests.h"
+#include "platform/file_copy.h"
 #include "platform/platform.h"
+#include "platform/platform_shared.h"
 #include "platform/program_start.h"
-#include "platform/search_order.h"
 
 const char kPathSeparator = '\\';
 const char kProgramSuffix[] = ".exe";
@@ -63,24 +59,105 @@ uint32_t BlockSize(BlockHandle block) {
 }
 
 // ---------------------------------------------------------------------------
-// Files and directories.
+// Text helpers in place of the C runtime's.
 
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-int CopyOut(const std::string& text, char* buffer, uint32_t room) {
-  if (!buffer || text.size() + 1 > room) return 0;
-  memcpy(buffer, text.c_str(), text.size() + 1);
-  return 1;
+uint32_t Length(const char* text) {
+  uint32_t length = 0;
+  while (text[length]) ++length;
+  return length;
+}
+
+bool HasAnyOf(const char* text, const char* set) {
+  for (; *text; ++text) {
+    for (const char* s = set; *s; ++s) {
+      if (*text == *s) return true;
+    }
+  }
+  return false;
+}
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a && UpperAscii(*a) == UpperAscii(*b); ++a, ++b) {
+  }
+  return UpperAscii(*a) == UpperAscii(*b);
+}
+
+// A text built in a buffer of fixed room. Once something did not fit, the
+// text counts as cut (Fits() is false) and stays terminated.
+class BoundedText {
+ public:
+  BoundedText(char* buffer, uint32_t room) : data_(buffer), room_(room) {
+    if (room_) data_[0] = '\0';
+  }
+  void Add(char c) {
+    if (length_ + 1 >= room_) {
+      cut_ = true;
+      return;
+    }
+    data_[length_++] = c;
+    data_[length_] = '\0';
+  }
+  void Add(const char* text) {
+    for (; *text; ++text) Add(*text);
+  }
+  void AddRepeated(char c, uint32_t count) {
+    while (count--) Add(c);
+  }
+  bool Fits() const { return room_ > 0 && !cut_; }
+  uint32_t Size() const { return length_; }
+  char Last() const { return length_ ? data_[length_ - 1] : '\0'; }
+  const char* Text() const { return data_; }
+
+ private:
+  char* data_;
+  uint32_t room_;
+  uint32_t length_ = 0;
+  bool cut_ = false;
+};
+
+// A buffer on the heap for the long texts (the search path, a command line).
+struct HeapText {
+  char* data;
+  explicit HeapText(uint32_t room) : data(new (std::nothrow) char[room]) {}
+  ~HeapText() { delete[] data; }
+  HeapText(const HeapText&) = delete;
+  HeapText& operator=(const HeapText&) = delete;
+};
+
+// A function of KERNEL32 looked up at run time: null where this Windows lacks
+// it.
+template <typename Function>
+Function KernelFunction(const char* name) {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  FARPROC found = kernel ? GetProcAddress(kernel, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(found));
+}
+
+bool IsFile(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
 
-int PathExists(const char* path) { return _access(path, 0) == 0 ? 1 : 0; }
+// ---------------------------------------------------------------------------
+// Files and directories.
+
+int PathExists(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
 
 int ChangeWorkingDirectory(const char* path) {
-  return _chdir(path) == 0 ? 1 : 0;
+  return SetCurrentDirectoryA(path) ? 1 : 0;
 }
 
 int GetWorkingDirectory(char* buffer, uint32_t room) {
@@ -93,9 +170,11 @@ int MakeOneDirectory(const char* path) {
   return CreateDirectoryA(path, nullptr) ? 1 : 0;
 }
 
-int RemoveOneDirectory(const char* path) { return _rmdir(path) == 0 ? 1 : 0; }
+int RemoveOneDirectory(const char* path) {
+  return RemoveDirectoryA(path) ? 1 : 0;
+}
 
-int DeleteOneFile(const char* path) { return _unlink(path) == 0 ? 1 : 0; }
+int DeleteOneFile(const char* path) { return DeleteFileA(path) ? 1 : 0; }
 
 int DeleteLink(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
@@ -111,7 +190,7 @@ int DeleteLink(const char* path) {
 }
 
 int RenameFile(const char* from, const char* to) {
-  return rename(from, to) == 0 ? 1 : 0;
+  return MoveFileA(from, to) ? 1 : 0;
 }
 
 int ReplaceFile(const char* from, const char* to) {
@@ -121,57 +200,27 @@ int ReplaceFile(const char* from, const char* to) {
       (existing & FILE_ATTRIBUTE_READONLY)) {
     return 0;
   }
-  return MoveFileExA(from, to,
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
-             ? 1
-             : 0;
+  typedef BOOL(WINAPI * MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
+  MoveFileExFunction moveFileEx =
+      KernelFunction<MoveFileExFunction>("MoveFileExA");
+  if (moveFileEx &&
+      moveFileEx(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    return 1;
+  }
+  // The 9x family has no MoveFileEx: the old file goes first, then the move.
+  if (moveFileEx && GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return 0;
+  if (!IsFile(from)) return 0;
+  if (existing != INVALID_FILE_ATTRIBUTES && !DeleteFileA(to)) return 0;
+  return MoveFileA(from, to) ? 1 : 0;
 }
 
 int ResolvePath(const char* path, char* buffer, uint32_t room) {
-  std::string text(path ? path : "");
-  for (char& c : text) {
-    if (c == '/') c = '\\';
-  }
-  return CopyOut(text, buffer, room);
+  if (!buffer) return 0;
+  BoundedText text(buffer, room);
+  for (const char* p = path ? path : ""; *p; ++p)
+    text.Add(*p == '/' ? '\\' : *p);
+  return text.Fits() ? 1 : 0;
 }
-
-namespace {
-
-// Closes a file handle however the copy ends.
-struct OpenHandle {
-  HANDLE handle;
-  explicit OpenHandle(HANDLE h) : handle(h) {}
-  ~OpenHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  bool Valid() const { return handle != INVALID_HANDLE_VALUE; }
-};
-
-bool SameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  if (!GetFileInformationByHandle(a, &x) ||
-      !GetFileInformationByHandle(b, &y)) {
-    return false;
-  }
-  return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-         x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
-
-bool CopyContents(HANDLE from, HANDLE to) {
-  static char chunk[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(from, chunk, sizeof chunk, &got, nullptr)) return false;
-    if (got == 0) return true;
-    DWORD written = 0;
-    if (!WriteFile(to, chunk, got, &written, nullptr) || written != got) {
-      return false;
-    }
-  }
-}
-
-}  // namespace
 
 int CopyFileToDirectory(const char* source, const char* directory) {
   if (!source || !directory || !*directory) return 0;
@@ -180,169 +229,234 @@ int CopyFileToDirectory(const char* source, const char* directory) {
     if (IsSeparator(*p) || *p == ':') name = p + 1;
   }
   if (!*name) return 0;
-  std::string target(directory);
-  if (!IsSeparator(target.back()) && target.back() != ':') target += '\\';
-  target += name;
-  if (target.size() + 1 > kPathRoom) return 0;
-
-  // A read-only target is refused outright: Windows would refuse to open it,
-  // but Wine run as root would not.
-  DWORD existing = GetFileAttributesA(target.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES &&
-      (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-    return 0;
-  }
-  OpenHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!from.Valid()) return 0;
-  // Opened without truncating, so that a copy onto the source itself can be
-  // refused before anything is lost, as copy refuses it.
-  OpenHandle to(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!to.Valid()) return 0;
-  if (SameFile(from.handle, to.handle)) return 0;
-  if (SetFilePointer(to.handle, 0, nullptr, FILE_BEGIN) ==
-          INVALID_SET_FILE_POINTER ||
-      !SetEndOfFile(to.handle) || !CopyContents(from.handle, to.handle)) {
-    CloseHandle(to.handle);
-    to.handle = INVALID_HANDLE_VALUE;
-    DeleteFileA(target.c_str());  // no half-copied file is left behind
-    return 0;
-  }
-  return 1;
+  char target[kPathRoom];
+  BoundedText text(target, sizeof target);
+  text.Add(directory);
+  if (!IsSeparator(text.Last()) && text.Last() != ':') text.Add('\\');
+  text.Add(name);
+  if (!text.Fits()) return 0;
+  return CopyOneFile(source, target);
 }
 
 // ---------------------------------------------------------------------------
-// Directory search.
+// Directory search. The entries are read whole when the search opens and
+// reported in the one search order (platform_shared.cpp), also on file
+// systems that keep another (FAT, network drives, Wine's host).
+//
+// Where the system has it, the search is the wide one, so that it sees every
+// entry as it is spelt; a name that the ANSI code page cannot spell is
+// reported with kFoundNameNotAnsi rather than as a name with '?' in it that
+// opens nothing. The 9x family has only the ANSI search.
 
 namespace {
 
-// The entries are read whole when the search opens and reported in the one
-// search order, also on file systems that keep another (FAT, network drives,
-// Wine's host). An entry that has gone by the time it is reported is passed
-// over, as _findnext would.
-struct DirectorySearch {
-  std::string directory;  // the pattern up to its last separator
-  std::vector<FoundEntry> entries;
-  size_t next = 0;
-};
+typedef HANDLE(WINAPI* FindFirstWideFunction)(LPCWSTR, LPWIN32_FIND_DATAW);
+typedef BOOL(WINAPI* FindNextWideFunction)(HANDLE, LPWIN32_FIND_DATAW);
 
-void Describe(const struct __finddata64_t& data, FoundEntry* found) {
-  // The attribute word passes through whole: 0x10 is a directory, and 0x400
-  // (FILE_ATTRIBUTE_REPARSE_POINT) a symbolic link or junction. (Wine marks
-  // only links to directories so; a link to a file looks like the file.)
-  found->attributes = data.attrib;
-  found->writeTime = data.time_write;
-  found->size = static_cast<uint32_t>(data.size);  // modulo 2^32, as ever
-  memcpy(found->name, data.name, sizeof found->name);
-  found->name[kPathRoom - 1] = '\0';
+// Seconds from 1601-01-01 (the file time's start) to 1970-01-01.
+constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;
+constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
+
+int64_t SecondsSince1970(const FILETIME& time) {
+  int64_t units =
+      (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  if (units == 0) return -1;
+  int64_t since = units - kUnixEpochInFileTime;
+  int64_t seconds = since / kFileTimeUnitsPerSecond;
+  if (since % kFileTimeUnitsPerSecond < 0) --seconds;  // down, not to zero
+  return seconds;
 }
 
-bool ReportNext(DirectorySearch* search, FoundEntry* found) {
-  while (search->next < search->entries.size()) {
-    const FoundEntry& entry = search->entries[search->next++];
-    std::string path = search->directory + entry.name;
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      *found = entry;
-      return true;
-    }
+void DescribeFound(DWORD attributes, const FILETIME& written, DWORD sizeLow,
+                   FoundEntry* entry) {
+  // The attribute word passes through whole, as _findfirst passes it (a
+  // plain FILE_ATTRIBUTE_NORMAL reads as 0): 0x10 is a directory, and 0x400
+  // (FILE_ATTRIBUTE_REPARSE_POINT) a symbolic link or junction. (Wine marks
+  // only links to directories so; a link to a file looks like the file.)
+  entry->attributes = attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes;
+  entry->writeTime = SecondsSince1970(written);
+  entry->size = sizeLow;  // modulo 2^32, as ever
+}
+
+void AddHex(BoundedText* text, uint32_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  int digits = value > 0xFFFF ? 6 : 4;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    text->Add(kDigits[(value >> shift) & 0xF]);
   }
-  return false;
+}
+
+// The ANSI spelling of units wide characters when it gives them back
+// exactly; false when it does not or does not fit.
+bool SpellInAnsi(const WCHAR* wide, int units, char* ansi, int room,
+                 int* length) {
+  BOOL usedDefault = FALSE;
+  int bytes = WideCharToMultiByte(CP_ACP, 0, wide, units, ansi, room, nullptr,
+                                  &usedDefault);
+  if (bytes <= 0 || usedDefault) return false;
+  WCHAR back[kPathRoom];
+  int backUnits = MultiByteToWideChar(CP_ACP, 0, ansi, bytes, back, kPathRoom);
+  if (backUnits != units) return false;
+  for (int i = 0; i < units; ++i) {
+    if (back[i] != wide[i]) return false;
+  }
+  *length = bytes;
+  return true;
+}
+
+// The entry's name in the ANSI code page; a character without an exact
+// spelling there is written \uXXXX and the entry marked.
+void NameFromWide(const WCHAR* wide, FoundEntry* entry) {
+  int units = 0;
+  while (wide[units]) ++units;
+  int length = 0;
+  if (SpellInAnsi(wide, units, entry->name, kPathRoom - 1, &length)) {
+    entry->name[length] = '\0';
+    return;
+  }
+  entry->attributes |= kFoundNameNotAnsi;
+  BoundedText text(entry->name, kPathRoom);
+  for (int i = 0; i < units;) {
+    // A surrogate pair is one character.
+    int take = (wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < units &&
+                wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+                   ? 2
+                   : 1;
+    char spelled[8];
+    int bytes = 0;
+    if (SpellInAnsi(wide + i, take, spelled, sizeof spelled - 1, &bytes)) {
+      for (int b = 0; b < bytes; ++b) text.Add(spelled[b]);
+    } else {
+      uint32_t code = take == 2 ? 0x10000 + ((wide[i] - 0xD800) << 10) +
+                                      (wide[i + 1] - 0xDC00)
+                                : wide[i];
+      text.Add("\\u");
+      AddHex(&text, code);
+    }
+    i += take;
+  }
+}
+
+// 1 when the wide search ran (0 when it found nothing), -1 when the system
+// has none, as on the 9x family.
+int CollectWide(const char* pattern, SearchCore* search) {
+  FindFirstWideFunction findFirst =
+      KernelFunction<FindFirstWideFunction>("FindFirstFileW");
+  FindNextWideFunction findNext =
+      KernelFunction<FindNextWideFunction>("FindNextFileW");
+  if (!findFirst || !findNext) return -1;
+  WCHAR widePattern[kPathRoom];
+  if (!MultiByteToWideChar(CP_ACP, 0, pattern, -1, widePattern, kPathRoom)) {
+    return 0;
+  }
+  WIN32_FIND_DATAW data;
+  HANDLE handle = findFirst(widePattern, &data);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED ? -1 : 0;
+  }
+  int collected = 1;
+  do {
+    FoundEntry entry;
+    DescribeFound(data.dwFileAttributes, data.ftLastWriteTime,
+                  data.nFileSizeLow, &entry);
+    NameFromWide(data.cFileName, &entry);
+    if (!AddSearchEntry(search, entry)) collected = 0;
+  } while (collected && findNext(handle, &data));
+  FindClose(handle);
+  return collected;
+}
+
+int CollectAnsi(const char* pattern, SearchCore* search) {
+  WIN32_FIND_DATAA data;
+  HANDLE handle = FindFirstFileA(pattern, &data);
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  int collected = 1;
+  do {
+    FoundEntry entry;
+    DescribeFound(data.dwFileAttributes, data.ftLastWriteTime,
+                  data.nFileSizeLow, &entry);
+    BoundedText name(entry.name, kPathRoom);
+    name.Add(data.cFileName);
+    if (!AddSearchEntry(search, entry)) collected = 0;
+  } while (collected && FindNextFileA(handle, &data));
+  FindClose(handle);
+  return collected;
 }
 
 }  // namespace
 
+bool RefreshFoundEntry(const char* directory, FoundEntry* entry) {
+  // No ANSI call reaches such an entry; the caller is told by the mark.
+  if (entry->attributes & kFoundNameNotAnsi) return true;
+  char path[kPathRoom];
+  BoundedText text(path, sizeof path);
+  text.Add(directory);
+  text.Add(entry->name);
+  return text.Fits() && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
-  if (!pattern || !found) return kNoSearch;
-  struct __finddata64_t data;
-  intptr_t handle = _findfirst64(pattern, &data);
-  if (handle == -1) return kNoSearch;
-  DirectorySearch* search = new (std::nothrow) DirectorySearch;
-  if (!search) {
-    _findclose(handle);
-    return kNoSearch;
-  }
+  if (!pattern || !found || Length(pattern) >= kPathRoom) return kNoSearch;
+  char directory[kPathRoom];
+  BoundedText text(directory, sizeof directory);
   for (const char* p = pattern; *p; ++p) {
     if (IsSeparator(*p) || *p == ':') {
-      search->directory.assign(pattern, p + 1 - pattern);
+      text = BoundedText(directory, sizeof directory);
+      for (const char* q = pattern; q <= p; ++q) text.Add(*q);
     }
   }
-  do {
-    FoundEntry entry;
-    Describe(data, &entry);
-    search->entries.push_back(entry);
-  } while (_findnext64(handle, &data) == 0);
-  _findclose(handle);
-  std::sort(search->entries.begin(), search->entries.end(),
-            [](const FoundEntry& a, const FoundEntry& b) {
-              return ComesFirstInSearch(a.name, b.name);
-            });
-  FoundEntry first;
-  if (!ReportNext(search, &first)) {
-    delete search;
+  SearchCore* search = OpenSearchCore(directory);
+  if (!search) return kNoSearch;
+  int collected = CollectWide(pattern, search);
+  if (collected < 0) collected = CollectAnsi(pattern, search);
+  if (!collected) {
+    EndSearchCore(search);
     return kNoSearch;
   }
-  *found = first;
-  return reinterpret_cast<SearchHandle>(search);
-}
-
-int FindNextEntry(SearchHandle handle, FoundEntry* found) {
-  if (handle == kNoSearch || !found) return -1;
-  FoundEntry next;
-  if (!ReportNext(reinterpret_cast<DirectorySearch*>(handle), &next)) {
-    return -1;
-  }
-  *found = next;
-  return 0;
-}
-
-void CloseSearch(SearchHandle handle) {
-  if (handle == kNoSearch) return;
-  delete reinterpret_cast<DirectorySearch*>(handle);
+  return StartReporting(search, found);
 }
 
 // ---------------------------------------------------------------------------
 // Time.
 
-int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
-  if (!calendar) return 0;
-  __time64_t value = timeValue;
-  struct tm* fields = _localtime64(&value);
-  if (!fields) return 0;
-  calendar->year = fields->tm_year + 1900;
-  calendar->month = fields->tm_mon + 1;
-  calendar->day = fields->tm_mday;
-  calendar->hour = fields->tm_hour;
-  calendar->minute = fields->tm_min;
-  calendar->second = fields->tm_sec > 59 ? 59 : fields->tm_sec;
+int LocalTimeFields(int64_t timeValue, CalendarTime* calendar) {
+  // The range of the C runtime's 64-bit local time: 1970 to the end of 3000.
+  if (timeValue < 0 || timeValue > 32535215999LL) return 0;
+  int64_t units = timeValue * kFileTimeUnitsPerSecond + kUnixEpochInFileTime;
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(units);
+  utc.dwHighDateTime = static_cast<DWORD>(units >> 32);
+  SYSTEMTIME local;
+  // NT converts with the daylight-saving rule of that date; the 9x family
+  // has only the rule in force now.
+  typedef BOOL(WINAPI * ToLocalFunction)(LPTIME_ZONE_INFORMATION, LPSYSTEMTIME,
+                                         LPSYSTEMTIME);
+  ToLocalFunction toLocal =
+      KernelFunction<ToLocalFunction>("SystemTimeToTzSpecificLocalTime");
+  SYSTEMTIME universal;
+  if (!FileTimeToSystemTime(&utc, &universal)) return 0;
+  if (!toLocal || !toLocal(nullptr, &universal, &local)) {
+    FILETIME localTime;
+    if (!FileTimeToLocalFileTime(&utc, &localTime) ||
+        !FileTimeToSystemTime(&localTime, &local)) {
+      return 0;
+    }
+  }
+  calendar->year = local.wYear;
+  calendar->month = local.wMonth;
+  calendar->day = local.wDay;
+  calendar->hour = local.wHour;
+  calendar->minute = local.wMinute;
+  calendar->second = local.wSecond;
   return 1;
 }
 
 // ---------------------------------------------------------------------------
-// The program and its console.
+// The program.
 
 int StartFramework() { return 1; }
 
 void AlertBeep() { MessageBeep(0xFFFF); }
-
-int ReadOneKey() {
-  fflush(stdout);  // the prompt must show before the wait
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode;
-  // _isatty also holds for the NUL device, where _getch would wait on a
-  // console nobody types into; the console mode tells a real console.
-  if (_isatty(0) && GetConsoleMode(input, &mode)) {
-    int key = _getch();
-    return key == EOF ? kNoKey : key;
-  }
-  unsigned char byte;
-  DWORD got = 0;
-  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
-      !ReadFile(input, &byte, 1, &got, nullptr) || got != 1) {
-    return kNoKey;
-  }
-  return byte;
-}
 
 int OwnProgramPath(char* buffer, uint32_t room) {
   if (!buffer || room == 0) return 0;
@@ -355,15 +469,12 @@ int OwnProgramPath(char* buffer, uint32_t room) {
 
 namespace {
 
-bool EndsWithSuffix(const std::string& name) {
-  size_t n = name.size();
-  return n >= 4 && _stricmp(name.c_str() + n - 4, kProgramSuffix) == 0;
-}
+// The longest environment variable and command line Windows takes.
+constexpr uint32_t kLongTextRoom = 32768;
 
-bool IsFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+bool EndsWithSuffix(const char* name) {
+  uint32_t n = Length(name);
+  return n >= 4 && SameIgnoringAsciiCase(name + n - 4, kProgramSuffix);
 }
 
 bool HasExtension(const char* path) {
@@ -379,31 +490,27 @@ bool HasExtension(const char* path) {
 // back: quoted when it is empty or holds blanks or quotes; a quote inside
 // gets a backslash, and backslashes in front of a quote (also the closing
 // one) are doubled.
-void AppendArgument(std::string* line, const char* argument) {
-  if (*argument && !strpbrk(argument, " \t\n\v\"")) {
-    *line += argument;
+void AppendArgument(BoundedText* line, const char* argument) {
+  if (*argument && !HasAnyOf(argument, " \t\n\v\"")) {
+    line->Add(argument);
     return;
   }
-  *line += '"';
-  size_t backslashes = 0;
+  line->Add('"');
+  uint32_t backslashes = 0;
   for (const char* p = argument;; ++p) {
     if (*p == '\\') {
       ++backslashes;
       continue;
     }
     if (*p == '\0') {
-      line->append(backslashes * 2, '\\');
+      line->AddRepeated('\\', backslashes * 2);
       break;
     }
-    if (*p == '"') {
-      line->append(backslashes * 2 + 1, '\\');
-    } else {
-      line->append(backslashes, '\\');
-    }
+    line->AddRepeated('\\', *p == '"' ? backslashes * 2 + 1 : backslashes);
     backslashes = 0;
-    *line += *p;
+    line->Add(*p);
   }
-  *line += '"';
+  line->Add('"');
 }
 
 // An inheritable copy of one of this program's own standard handles.
@@ -466,8 +573,7 @@ HANDLE ChildrenJob() {
   if (!create || !set) return nullptr;
   HANDLE made = create(nullptr, nullptr);
   if (!made) return nullptr;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
-  memset(&limits, 0, sizeof limits);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   if (!set(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
     CloseHandle(made);
@@ -496,36 +602,57 @@ bool Truncate(HANDLE file) {
          SetEndOfFile(file);
 }
 
+bool SameOpenFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return GetFileInformationByHandle(a, &x) &&
+         GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
 }  // namespace
 
 int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
-  if (!name || !*name || strpbrk(name, "\\/:")) return 0;
-  const char* searchPath = getenv("PATH");
-  if (!searchPath) return 0;
-  std::string file(name);
-  if (!EndsWithSuffix(file)) file += kProgramSuffix;
-  std::string list(searchPath);
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string directory = list.substr(start, end - start);
-    start = end + 1;
-    if (directory.size() >= 2 && directory.front() == '"' &&
-        directory.back() == '"') {
-      directory = directory.substr(1, directory.size() - 2);
+  if (!name || !*name || HasAnyOf(name, "\\/:")) return 0;
+  HeapText list(kLongTextRoom);
+  if (!list.data) return 0;
+  DWORD listLength = GetEnvironmentVariableA("PATH", list.data, kLongTextRoom);
+  if (listLength == 0 || listLength >= kLongTextRoom) return 0;
+  bool addSuffix = !EndsWithSuffix(name);
+  for (char* start = list.data;;) {
+    char* end = start;
+    while (*end && *end != ';') ++end;
+    bool last = *end == '\0';
+    *end = '\0';
+    char* directory = start;
+    uint32_t length = static_cast<uint32_t>(end - start);
+    if (length >= 2 && directory[0] == '"' && directory[length - 1] == '"') {
+      directory[length - 1] = '\0';
+      ++directory;
+      length -= 2;
     }
     // Only full paths: a relative entry would search the working directory.
-    bool full = (directory.size() >= 3 && directory[1] == ':' &&
-                 IsSeparator(directory[2])) ||
-                (directory.size() >= 2 && IsSeparator(directory[0]) &&
-                 IsSeparator(directory[1]));
-    if (!full) continue;
-    if (!IsSeparator(directory.back())) directory += '\\';
-    std::string candidate = directory + file;
-    if (IsFile(candidate)) return CopyOut(candidate, buffer, room);
+    bool full =
+        (length >= 3 && directory[1] == ':' && IsSeparator(directory[2])) ||
+        (length >= 2 && IsSeparator(directory[0]) && IsSeparator(directory[1]));
+    if (full) {
+      char candidate[kPathRoom];
+      BoundedText text(candidate, sizeof candidate);
+      text.Add(directory);
+      if (!IsSeparator(text.Last())) text.Add('\\');
+      text.Add(name);
+      if (addSuffix) text.Add(kProgramSuffix);
+      if (text.Fits() && IsFile(candidate)) {
+        if (!buffer || text.Size() + 1 > room) return 0;
+        BoundedText copy(buffer, room);
+        copy.Add(candidate);
+        return 1;
+      }
+    }
+    if (last) return 0;
+    start = end + 1;
   }
-  return 0;
 }
 
 struct StartedProgram {
@@ -539,12 +666,13 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
   // The program is named in full, so that CreateProcess never looks for it
   // in the working directory or beside this program.
   char program[MAX_PATH];
-  if (strpbrk(argv[0], "\\/:")) {
+  if (HasAnyOf(argv[0], "\\/:")) {
     DWORD length = GetFullPathNameA(argv[0], sizeof program, program, nullptr);
     if (length == 0 || length >= sizeof program) return nullptr;
     if (!IsFile(program) && !HasExtension(program)) {
-      if (length + 4 >= sizeof program) return nullptr;
-      strcat(program, kProgramSuffix);
+      BoundedText text(program + length, sizeof program - length);
+      text.Add(kProgramSuffix);
+      if (!text.Fits()) return nullptr;
     }
     if (!IsFile(program)) return nullptr;  // before any file is touched
   } else if (!FindProgramOnSearchPath(argv[0], program, sizeof program)) {
@@ -552,13 +680,18 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
   }
 
   // argv[0] is read back up to the next quote, without escapes.
-  if (strchr(argv[0], '"')) return nullptr;
-  std::string line = std::string("\"") + argv[0] + "\"";
+  if (HasAnyOf(argv[0], "\"")) return nullptr;
+  HeapText commandLine(kLongTextRoom);
+  if (!commandLine.data) return nullptr;
+  BoundedText line(commandLine.data, kLongTextRoom - 1);
+  line.Add('"');
+  line.Add(argv[0]);
+  line.Add('"');
   for (const char* const* argument = argv + 1; *argument; ++argument) {
-    line += ' ';
+    line.Add(' ');
     AppendArgument(&line, *argument);
   }
-  if (line.size() >= 32767) return nullptr;
+  if (!line.Fits()) return nullptr;
 
   ChildHandles handles;
   handles.input = inputPath ? OpenForChild(inputPath, false)
@@ -577,7 +710,7 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
     if (handles.error == INVALID_HANDLE_VALUE) return nullptr;
     // The same file for both gets one handle, so that the two streams land
     // in it in order instead of overwriting each other.
-    if (outputPath && SameFile(handles.output, handles.error)) {
+    if (outputPath && SameOpenFile(handles.output, handles.error)) {
       CloseHandle(handles.error);
       handles.error = handles.output;
     } else if (!Truncate(handles.error)) {
@@ -587,18 +720,17 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
     handles.error = InheritableStandardHandle(STD_ERROR_HANDLE);
   }
 
-  STARTUPINFOA startup;
-  memset(&startup, 0, sizeof startup);
+  STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = handles.input;
   startup.hStdOutput = handles.output;
   startup.hStdError = handles.error;
   PROCESS_INFORMATION process;
-  std::string commandLine = line;  // CreateProcessA may write into it
+  // CreateProcessA may write into the command line: it is our own copy.
   // Started suspended, so that it joins the job before it can start
   // anything of its own.
-  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, TRUE,
+  if (!CreateProcessA(program, commandLine.data, nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
     return nullptr;
   }

@@ -63,10 +63,12 @@ int ScheduleInWininit(const char* from, const char* to) {
   int fits = 1;
   if (insertAt) {
     for (unsigned i = 0; i < insertAt; ++i) updated[used++] = old[i];
-    if (updated[used - 1] != '\n') fits = Append(updated, sizeof updated, &used, "\r\n");
+    if (updated[used - 1] != '\n')
+      fits = Append(updated, sizeof updated, &used, "\r\n");
   } else {
     for (DWORD i = 0; i < oldSize; ++i) updated[used++] = old[i];
-    if (used > 0 && updated[used - 1] != '\n') fits = Append(updated, sizeof updated, &used, "\r\n");
+    if (used > 0 && updated[used - 1] != '\n')
+      fits = Append(updated, sizeof updated, &used, "\r\n");
     fits = fits && Append(updated, sizeof updated, &used, "[rename]\r\n");
   }
   fits = fits && Append(updated, sizeof updated, &used, shortTo) &&
@@ -82,7 +84,8 @@ int ScheduleInWininit(const char* from, const char* to) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
-  BOOL ok = WriteFile(file, updated, used, &written, nullptr) && written == used;
+  BOOL ok =
+      WriteFile(file, updated, used, &written, nullptr) && written == used;
   return CloseHandle(file) && ok;
 }
 
@@ -99,11 +102,18 @@ int IsFileInUse(const char* path) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+typedef BOOL(WINAPI* MoveFileExCall)(LPCSTR, LPCSTR, DWORD);
+
 int ReplaceAtRestart(const char* from, const char* to) {
-  // The 9x family has MoveFileExA only as a stub that fails.
+  // The 9x family has MoveFileExA at most as a stub that fails; looked up,
+  // so that the program starts where kernel32 lacks it altogether.
   if (GetVersion() & 0x80000000u) return ScheduleInWininit(from, to);
-  return MoveFileExA(from, to,
-                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
+  MoveFileExCall moveFileEx =
+      reinterpret_cast<MoveFileExCall>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("kernel32.dll"), "MoveFileExA")));
+  if (!moveFileEx) return 0;
+  return moveFileEx(from, to,
+                    MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
              ? 1
              : 0;
 }

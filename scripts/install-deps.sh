@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make python3 googletest libgtest-dev
-  g++-mingw-w64-i686-posix
+  g++-mingw-w64-i686-win32
   wine wine32:i386
   xvfb x11-utils xdotool imagemagick fonts-nanum
   mscompress clang libclang-rt-14-dev

@@ -38,24 +38,46 @@ run_sanitizer() {
 run_win32() {
   configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" || return 1
   export WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Make the prefix once, before tests run side by side.
+  local win98="$root/build/win32/wineprefix98"
+  # Make the prefixes once, before tests run side by side: the default one
+  # and the one that presents itself as Windows 98.
   wineboot -i </dev/null >/dev/null 2>&1
   wineserver -w
-  # Inside the virtual display, start the Wine server and its helper processes
-  # up front with their output going nowhere: started by the first test, they
-  # would keep that test's output open, and CTest would wait on them.
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    wineserver -p </dev/null >/dev/null 2>&1
-    wineboot </dev/null >/dev/null 2>&1
-    ctest --test-dir build/win32 --output-on-failure -j "$1" </dev/null
+  if [ ! -f "$win98/.windows-98" ]; then
+    WINEPREFIX=$win98 wineboot -i </dev/null >/dev/null 2>&1 &&
+      WINEPREFIX=$win98 winecfg -v win98 </dev/null >/dev/null 2>&1 &&
+      WINEPREFIX=$win98 wineserver -w && touch "$win98/.windows-98"
+  fi
+  # Each prefix gets a virtual display of its own, one after the other (two
+  # prefixes in one display take the foreground from each other): the
+  # Windows 98 runs (label win98) in the second. Inside each, the Wine server
+  # and its helper processes start up front with their output going nowhere:
+  # started by the first test, they would keep that test's output open, and
+  # CTest would wait on them.
+  local in_display='
+    WINEPREFIX=$1 wineserver -p </dev/null >/dev/null 2>&1
+    WINEPREFIX=$1 wineboot </dev/null >/dev/null 2>&1
+    shift
+    ctest --test-dir build/win32 --output-on-failure "$@" </dev/null
     status=$?
     wineserver -k >/dev/null 2>&1
-    exit $status' wine-tests "$jobs"
+    exit $status'
+  local status=0
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$in_display" wine-tests \
+    "$WINEPREFIX" -j "$jobs" -LE win98 || status=1
+  WINEPREFIX=$win98 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$in_display" \
+    wine98-tests "$win98" -j "$jobs" -L win98 || status=1
+  return $status
 }
 
 run_kit() {
-  bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 || { cat build/kit.log; return 1; }
-  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test
+  # One time stamp for both kit builds, so that they can be compared.
+  local epoch
+  epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+  SOURCE_DATE_EPOCH=$epoch bash scripts/kit.sh build/kit/out >build/kit.log 2>&1 ||
+    { cat build/kit.log; return 1; }
+  timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test &&
+    SOURCE_DATE_EPOCH=$epoch bash tests/kit/same_bytes_test.sh build/kit/out build/kit/same-bytes
 }
 
 run_fuzz() {

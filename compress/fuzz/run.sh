@@ -16,8 +16,8 @@ codec=(compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_pa
 clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp "${codec[@]}" -pthread -o "$out/szdd_fuzz"
 clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
   compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
-  compress/szdd_decoder.cpp platform/*_posix.cpp platform/memory_requests.cpp \
-  platform/search_order.cpp -pthread -o "$out/compress"
+  compress/szdd_decoder.cpp platform/*_posix.cpp platform/platform_shared.cpp \
+  -pthread -o "$out/compress"
 
 # Seeds: compressed forms of small, varied inputs.
 printf '' >"$out/plain/empty"

@@ -1,17 +1,17 @@
 // A file that another program holds open cannot be replaced now: the install
 // leaves the new file beside it, has Windows replace it at the next start
 // and ends with "restart needed"; rolled back, the waiting file goes again.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "installer/install_run.h"
-#include "platform/exclusive_file.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
+#include "platform/exclusive_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +21,18 @@ const char kSessionManager[] =
     "System\\CurrentControlSet\\Control\\Session Manager";
 const char kPending[] = "PendingFileRenameOperations";
 
-// The pending renames Windows keeps, as one text with '|' between names.
+bool On9xFamily() { return (GetVersion() & 0x80000000u) != 0; }
+
+std::string WininitPath() {
+  char folder[MAX_PATH];
+  GetWindowsDirectoryA(folder, sizeof folder);
+  return std::string(folder) + "\\WININIT.INI";
+}
+
+// The pending renames Windows keeps, as one text with '|' between names:
+// the registry's list on NT, WININIT.INI (short names) on the 9x family.
 std::string PendingRenames() {
+  if (On9xFamily()) return ReadFileBytes(WininitPath());
   HKEY key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
@@ -41,6 +51,10 @@ std::string PendingRenames() {
 }
 
 void ForgetPendingRenames() {
+  if (On9xFamily()) {
+    DeleteFileA(WininitPath().c_str());
+    return;
+  }
   HKEY key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE,
                     &key) == ERROR_SUCCESS) {
@@ -52,6 +66,10 @@ void ForgetPendingRenames() {
 class FileInUseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Run as the Windows 98 variant, the 9x branch must be the one taken.
+    if (getenv("DISKLOOM_EXPECT_WINDOWS_9X")) {
+      ASSERT_TRUE(On9xFamily());
+    }
     ForgetPendingRenames();
     WriteDiskSet(scratch_.Path("set"),
                  {{1, "root", "APP.EXE", "the new application"},
@@ -59,8 +77,8 @@ class FileInUseTest : public ::testing::Test {
     WriteTree(Target(), {{"APP.EXE", "the old application"}});
     std::string inf = scratch_.Path("set/DISK1/setup.inf");
     char message[kManifestMessageRoom];
-    ASSERT_EQ(ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message),
-              1);
+    ASSERT_EQ(
+        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
     held_ = CreateFileA((Target() + "\\APP.EXE").c_str(), GENERIC_READ, 0,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held_, INVALID_HANDLE_VALUE);
@@ -100,8 +118,19 @@ TEST_F(FileInUseTest, IsReplacedAtTheNextStart) {
   ASSERT_FALSE(waiting.empty());
   EXPECT_EQ(tree[waiting], "the new application");
   std::string pending = PendingRenames();
-  EXPECT_NE(pending.find(waiting), std::string::npos) << pending;
-  EXPECT_NE(pending.find("APP.EXE|"), std::string::npos) << pending;
+  if (On9xFamily()) {
+    // "[rename]", then TARGET=SOURCE in short names.
+    char shortTarget[MAX_PATH], shortWaiting[MAX_PATH];
+    GetShortPathNameA((Target() + "\\APP.EXE").c_str(), shortTarget,
+                      sizeof shortTarget);
+    GetShortPathNameA((Target() + "\\" + waiting).c_str(), shortWaiting,
+                      sizeof shortWaiting);
+    EXPECT_EQ(pending, std::string("[rename]\r\n") + shortTarget + "=" +
+                           shortWaiting + "\r\n");
+  } else {
+    EXPECT_NE(pending.find(waiting), std::string::npos) << pending;
+    EXPECT_NE(pending.find("APP.EXE|"), std::string::npos) << pending;
+  }
 }
 
 TEST_F(FileInUseTest, WaitsForNothingWhenRolledBack) {
@@ -129,9 +158,9 @@ TEST_F(FileInUseTest, AnotherRunningInstallIsLeftAlone) {
   strcpy(places.systemFolder, scratch_.Path("system").c_str());
   places.ntFamily = 1;
   std::string disk1 = scratch_.Path("set\\DISK1");
-  EXPECT_EQ(RunInstall(manifest_, disk1.c_str(), places, observer,
-                       journal.c_str()),
-            kInstallFailed);
+  EXPECT_EQ(
+      RunInstall(manifest_, disk1.c_str(), places, observer, journal.c_str()),
+      kInstallFailed);
   EXPECT_NE(observer.Log().find("another install is running"),
             std::string::npos)
       << observer.Log();

@@ -5,19 +5,25 @@
 # user would; the installed tree and the system folder are then compared
 # with the product byte for byte. Runs:
 #   1. from a folder set (DISK1, DISK2, ... side by side): no disk prompt;
-#   2. from one "floppy" folder whose content is swapped at each disk prompt;
-#   3. a damaged file on the last disk, mended while the box waits, Retry;
-#   4. Cancel at a disk prompt: the machine exactly as before, status 2.
+#      Finish starts Program=, here a stand-in that records its command line;
+#   2. the same with the keyboard alone, into the folder setup.ini proposes;
+#   3. from one "floppy" folder whose content is swapped at each disk prompt;
+#   4. a damaged file on the last disk, mended while the box waits, Retry;
+#   5. Cancel at a disk prompt: the machine exactly as before, status 2;
+#   6. a folder in the way of a file: the finish page says it failed and
+#      why, status 1, the target as it was.
 #
-#   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER WORK-DIR [SHOTS-DIR]
+#   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
 # Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
 # Wine prefix of its own, set to a virtual desktop so that Wine draws the
 # window frames itself. With SHOTS-DIR the driver leaves a picture of the
-# screen at each page there (BMP files, numbered in order, per run).
+# screen at each page there (BMP files, numbered in order, per run). With
+# DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
+# pages and the install take their 9x-family paths.
 set -uo pipefail
 
-bin=$1 sample=$2 assets=$3 driver=$4 prefix=$5 shots=${6:-}
+bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
 [ -n "${DISPLAY:-}" ] || { echo "interactive_install_test: no X display (run it inside xvfb-run)"; exit 1; }
 rm -rf "$prefix"
 mkdir -p "$prefix"
@@ -26,6 +32,13 @@ work=$(mktemp -d /tmp/dlui.XXXXXX)
 export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
+if [ "${DISKLOOM_WINDOWS_98:-}" = 1 ]; then
+  winecfg -v win98 </dev/null >/dev/null 2>&1
+  wineserver -w
+  wine cmd /c ver </dev/null 2>/dev/null | grep -q 'Windows 4\.10' ||
+    { echo "interactive_install_test: the prefix does not present itself as Windows 98"; exit 1; }
+  wineserver -w
+fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver -w
@@ -92,6 +105,10 @@ echo "== packing the sample"
 kit="$work/sample"
 cp -R "$sample" "$kit"
 cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
+# The program that the finish page starts: one that leaves a trace.
+cp "$stand_in" "$kit/root/START.EXE"
+sed -i 's/^Program=.*/Program=START.EXE\r/' "$kit/setup/setup.ini"
+grep -q '^Program=START.EXE' "$kit/setup/setup.ini" || { echo "setup.ini has no Program= line to change"; exit 1; }
 wine "$assets" "$(winpath "$kit")" </dev/null
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"
 wine "$kit/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
@@ -100,14 +117,28 @@ disks=$(ls -d "$kit"/DISK* | wc -l)
 [ "$disks" -ge 3 ] || fail "the sample should need at least three disks, not $disks"
 
 echo "== 1. from the folder set"
-run folder-set "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+run folder-set "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --start-program
 expect folder-set 0
+started="$drive_c/Installed/Velkor/engine-command-line.txt"
+for _ in $(seq 100); do [ -f "$started" ] && break; sleep 0.2; done
+if [ "$(cat "$started" 2>/dev/null)" != '"C:\Installed\Velkor\START.EXE"' ]; then
+  fail "folder-set: Program= was not started as \"C:\Installed\Velkor\START.EXE\" ($(cat "$started" 2>/dev/null))"
+fi
+rm -f "$started"
 same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
 in_system folder-set "$kit/system"
 grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
 grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
 
-echo "== 2. one floppy folder, swapped at each prompt"
+echo "== 2. the keyboard alone"
+run keys "$(winpath "$kit/DISK1/launcher.exe")" 'C:\VELKOR' --keys
+expect keys 0
+grep -q '^asked: quit Setup' "$work/keys.out" || fail "keys: Esc on the welcome page did not ask whether to quit"
+sleep 2
+[ ! -e "$drive_c/VELKOR/engine-command-line.txt" ] || fail "keys: Esc on the finish page started the program"
+same_tree keys "$kit/root" "$drive_c/VELKOR"
+
+echo "== 3. one floppy folder, swapped at each prompt"
 rm -rf "$drive_c/Installed"
 mkdir -p "$drive_c/floppy"
 cp -R "$kit/DISK1/." "$drive_c/floppy/"
@@ -122,7 +153,7 @@ for n in $(seq 2 "$disks"); do
     fail "floppy: disk $n was not asked for in the floppy folder"
 done
 
-echo "== 3. a damaged file on the last disk, mended, Retry"
+echo "== 4. a damaged file on the last disk, mended, Retry"
 rm -rf "$drive_c/Installed" "$work/spoilt"
 mkdir -p "$work/spoilt"
 cp -R "$kit"/DISK* "$work/spoilt/"
@@ -138,7 +169,7 @@ grep -q "^damaged: The file $(basename "$victim") on disk $(basename "$last" | t
   "$work/damaged.out" || fail "damaged: the box does not name the file and its disk"
 same_tree damaged "$kit/root" "$drive_c/Installed/Velkor"
 
-echo "== 4. Cancel at a disk prompt"
+echo "== 5. Cancel at a disk prompt"
 rm -rf "$drive_c/Installed" "$drive_c/floppy"
 mkdir -p "$drive_c/floppy"
 cp -R "$kit/DISK1/." "$drive_c/floppy/"
@@ -149,6 +180,23 @@ expect cancel 2
 grep -q '^finish: Setup was cancelled' "$work/cancel.out" || fail "cancel: the finish page does not say it was cancelled"
 [ ! -e "$drive_c/Installed" ] || fail "cancel: the target is still there"
 [ "$(files "$system32")" = "$before" ] || { fail "cancel: the system folder changed"; diff <(echo "$before") <(files "$system32") | head; }
+
+echo "== 6. a folder where a file goes"
+rm -rf "$drive_c/Installed"
+mkdir -p "$drive_c/Installed/Velkor/VELKOR.EXE"
+printf 'the user'"'"'s own notes\r\n' >"$drive_c/Installed/Velkor/NOTES.TXT"
+before=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
+run in-the-way "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+expect in-the-way 1
+# The page gives the cause that the install logged, below its own words.
+grep -q '^finish: Setup failed: ' "$work/in-the-way.out" ||
+  fail "in-the-way: the finish page does not say it failed"
+grep -qF 'cannot replace C:\Installed\Velkor\VELKOR.EXE' "$work/in-the-way.out" ||
+  fail "in-the-way: the finish page does not name the file in the way"
+tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'exit status 1' ||
+  fail "in-the-way: the log does not end with the exit status"
+after=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
+[ "$after" = "$before" ] || { fail "in-the-way: the machine changed"; diff <(echo "$before") <(echo "$after") | head; }
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -144,6 +144,15 @@ same_tree generated "$g/root" "$work/targets/generated"
 in_system generated "$g/system" "$g/ntsys32"
 echo "   $(ls -d "$g"/DISK* | wc -l) disks, $(find "$g/root" -type f | wc -l) files"
 
+echo "== the default log, with no c:\\_install yet"
+rm -rf "$WINEPREFIX/drive_c/_install"
+wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/default-log")" </dev/null
+status=$?
+log="$WINEPREFIX/drive_c/_install/install.log"
+expect_status "default log" 0
+expect_log "default log" "exit status 0"
+[ ! -e "$WINEPREFIX/drive_c/_install/install.jnl" ] || fail "default log: the journal was left behind"
+
 # A copy of the sample's disk set to spoil.
 copy_set() {
   rm -rf "$work/spoilt"
@@ -233,12 +242,44 @@ else
   echo "   killed after $done_before_kill of 6 files; the next start undid them"
 fi
 
+echo "== a target that is not a full path"
+before=$(machine)
+log="$work/relative.log"
+wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null
+status=$?
+expect_status "relative target" 1
+expect_log "relative target" "must be a full path"
+[ "$(machine)" = "$before" ] || fail "relative target: the machine changed"
+
 echo "== no setup.ini"
 copy_set
 rm "$work/spoilt/DISK1/setup.ini"
 install "$work/spoilt/DISK1" "$work/targets/sample" no-ini
 expect_status "no setup.ini" 1
 expect_log "no setup.ini" "setup.ini is missing"
+
+echo "== on Windows 98"
+# Wine presenting itself as Windows 98, in a prefix of its own: the 9x
+# family installs system\ and leaves ntsys32\ out.
+(
+  export WINEPREFIX="$(dirname "$WINEPREFIX")/prefix98"
+  wineboot -i </dev/null >/dev/null 2>&1
+  winecfg -v win98 </dev/null >/dev/null 2>&1
+  wineserver -w
+  # Wine's system folder is system32 on every version it presents.
+  system98="$WINEPREFIX/drive_c/windows/system32"
+  log="$work/win98.log"
+  wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/win98")" "/LOG=$(winpath "$log")" </dev/null
+  status=$?
+  expect_status "Windows 98" 0
+  same_tree "Windows 98" "$g/root" "$work/targets/win98"
+  cmp -s "$g/system/SHARED.DLL" "$system98/SHARED.DLL" || fail "Windows 98: SHARED.DLL is not system's"
+  cmp -s "$g/system/drivers/ONLY9X.SYS" "$system98/drivers/ONLY9X.SYS" || fail "Windows 98: ONLY9X.SYS is missing"
+  [ ! -e "$system98/drivers/ONLYNT.SYS" ] || fail "Windows 98: ntsys32's ONLYNT.SYS was installed"
+  wineserver -k >/dev/null 2>&1
+  echo "   system's files in, ntsys32's left out"
+  exit "$failures"
+) || failures=$((failures + $?))
 
 echo "== a target drive that fills up"
 if [ "$(id -u)" -ne 0 ]; then

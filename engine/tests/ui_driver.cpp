@@ -5,12 +5,16 @@
 // lists the windows it saw and ends with 1.
 //
 //   ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] [--mend BAD GOOD]
-//             [--cancel-at-prompt]
+//             [--cancel-at-prompt] [--keys] [--start-program]
 //
 // --swap: a disk prompt is answered by emptying FLOPPY and copying
 // SET\DISKn into it. --mend: a damaged-file box is answered by copying GOOD
 // over BAD and choosing Retry. --cancel-at-prompt: the first disk prompt is
-// answered with Cancel, and the question that follows with Yes. The driver ends
+// answered with Cancel, and the question that follows with Yes. --keys: the
+// pages are driven with the keyboard alone (Esc on the welcome page, N to
+// stay, Enter on each page and on the question, Esc on the finish page) and
+// TARGET must be the folder the page proposes. --start-program: the finish
+// page's "Start" box is left as it is instead of cleared. The driver ends
 // with the engine's exit status in its last line ("engine exit status N") and 0
 // when all went as expected.
 #include <windows.h>
@@ -34,6 +38,8 @@ std::string title, shotsFolder;
 std::string swapFloppy, swapSet;
 std::string mendBad, mendGood;
 bool cancelAtPrompt = false;
+bool useKeys = false;
+bool startProgram = false;
 int shotNumber = 0;
 
 std::string TextOf(HWND window) {
@@ -99,9 +105,10 @@ void WaitFor(const std::string& what, Condition condition) {
   }
 }
 
-void Shoot(const char* name) {
+// A picture of the screen; `settle` lets every window finish painting.
+void Shoot(const char* name, DWORD settle = 700) {
   if (shotsFolder.empty()) return;
-  Sleep(700);  // let every window finish painting
+  Sleep(settle);
   int width = GetSystemMetrics(SM_CXSCREEN),
       height = GetSystemMetrics(SM_CYSCREEN);
   HDC screen = GetDC(nullptr);
@@ -172,6 +179,14 @@ void PressSheetButton(HWND sheet, int button, int id) {
     return control && IsWindowEnabled(control) && IsWindowVisible(control);
   });
   PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+}
+
+// One key typed into `window`, brought to the front first, as a user would.
+void Type(HWND window, BYTE key) {
+  SetForegroundWindow(window);
+  Sleep(300);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
 }
 
 void RemoveTree(const std::string& path) {
@@ -271,6 +286,10 @@ int main(int argc, char** argv) {
     } else if (option == "--swap" && i + 2 < argc) {
       swapFloppy = argv[++i];
       swapSet = argv[++i];
+    } else if (option == "--keys") {
+      useKeys = true;
+    } else if (option == "--start-program") {
+      startProgram = true;
     } else if (option == "--cancel-at-prompt") {
       cancelAtPrompt = true;
     } else if (option == "--mend" && i + 2 < argc) {
@@ -293,14 +312,33 @@ int main(int argc, char** argv) {
 
   WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
   Shoot("welcome");
-  PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  if (useKeys) {
+    // Esc asks whether to quit; N stays.
+    Type(sheet, VK_ESCAPE);
+    HWND quit = nullptr;
+    WaitFor("the question whether to quit",
+            [&] { return (quit = FindDialogWith(IDNO, sheet)) != nullptr; });
+    printf("asked: quit Setup\n");
+    Type(quit, 'N');
+    WaitFor("the quit question to close", [&] { return !IsWindow(quit); });
+    Type(sheet, VK_RETURN);
+  } else {
+    PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  }
 
   HWND page = WaitForPage(sheet, IDC_TARGET_EDIT, "destination");
+  const bool folderExisted =
+      GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
   HWND edit = GetDlgItem(page, IDC_TARGET_EDIT);
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(edit, WM_SETTEXT, 0,
-                      reinterpret_cast<LPARAM>(target.c_str()),
-                      SMTO_ABORTIFHUNG, 5000, &ignored);
+  if (useKeys) {
+    if (TextOf(edit) != target)
+      Fail("the destination page proposes \"" + TextOf(edit) + "\"");
+  } else {
+    SendMessageTimeoutA(edit, WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(target.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  }
   WaitFor("the space figures", [&] {
     return TextOf(GetDlgItem(page, IDC_SPACE_FREE)).find("KB") !=
            std::string::npos;
@@ -309,14 +347,25 @@ int main(int argc, char** argv) {
          TextOf(GetDlgItem(page, IDC_SPACE_NEEDED)).c_str(),
          TextOf(GetDlgItem(page, IDC_SPACE_FREE)).c_str());
   Shoot("destination");
-  PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  if (useKeys) {
+    Type(edit, VK_RETURN);
+  } else {
+    PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  }
 
-  // The folder is new: Setup asks before it makes it.
-  HWND question = nullptr;
-  WaitFor("the question whether to make the folder",
-          [&] { return (question = FindDialogWith(IDYES, sheet)) != nullptr; });
-  printf("asked: make the folder\n");
-  Press(question, IDYES);
+  // A new folder: Setup asks before it makes it.
+  if (!folderExisted) {
+    HWND question = nullptr;
+    WaitFor("the question whether to make the folder", [&] {
+      return (question = FindDialogWith(IDYES, sheet)) != nullptr;
+    });
+    printf("asked: make the folder\n");
+    if (useKeys) {
+      Type(question, VK_RETURN);
+    } else {
+      Press(question, IDYES);
+    }
+  }
 
   bool progressShot = false;
   DWORD start = GetTickCount();
@@ -329,8 +378,16 @@ int main(int argc, char** argv) {
       break;
     HWND prompt = FindDialogWith(IDC_DISK_FOLDER, sheet);
     if (prompt) {
-      if (!progressShot) {
+      if (!progressShot && !shotsFolder.empty()) {
+        // The page as it waits for the disk, with the prompt moved aside: a
+        // small install is otherwise over before it can be taken.
+        RECT r;
+        GetWindowRect(prompt, &r);
+        SetWindowPos(prompt, nullptr, -2000, -2000, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Shoot("progress");
+        SetWindowPos(prompt, nullptr, r.left, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         progressShot = true;
       }
       Shoot("disk-prompt");
@@ -343,9 +400,11 @@ int main(int argc, char** argv) {
       AnswerDamaged(damaged);
       continue;
     }
-    if (!progressShot && current && GetDlgItem(current, IDC_PROGRESS_BAR) &&
+    // With disk prompts to come, the page is taken at the first of them.
+    if (!progressShot && swapFloppy.empty() && !cancelAtPrompt && current &&
+        GetDlgItem(current, IDC_PROGRESS_BAR) &&
         TextOf(GetDlgItem(current, IDC_DISK_TEXT)).find("Disk") == 0) {
-      Shoot("progress");
+      Shoot("progress", 50);  // a small install is over in a moment
       progressShot = true;
     }
     Sleep(20);
@@ -355,11 +414,18 @@ int main(int argc, char** argv) {
   printf("finish: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
          TextOf(GetDlgItem(page, IDC_FINISH_TEXT)).c_str());
   HWND startBox = GetDlgItem(page, IDC_START_PROGRAM);
-  if (startBox && IsWindowVisible(startBox))
-    SendMessageTimeoutA(startBox, BM_SETCHECK, BST_UNCHECKED, 0,
-                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  if (startBox && IsWindowVisible(startBox)) {
+    printf("finish: %s\n", TextOf(startBox).c_str());
+    if (!startProgram)
+      SendMessageTimeoutA(startBox, BM_SETCHECK, BST_UNCHECKED, 0,
+                          SMTO_ABORTIFHUNG, 5000, &ignored);
+  }
   Shoot("finish");
-  PressSheetButton(sheet, PSBTN_FINISH, kWizardFinish);
+  if (useKeys) {
+    Type(sheet, VK_ESCAPE);  // closes the last page; nothing is started
+  } else {
+    PressSheetButton(sheet, PSBTN_FINISH, kWizardFinish);
+  }
 
   if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
     Fail("the engine did not end");

@@ -4,17 +4,20 @@
 # image with diskimage, and mcopy extracts each image, once into a folder
 # DISKn of a Wine drive F: (the engine finds each disk beside DISK1), once
 # all into the root of a drive A: (the engine finds each disk where the one
-# before it was, as on a floppy drive after a swap). The engine installs
-# silently from each (/S /D=); the installed tree and the system folder's
-# files must be the product's, byte for byte. Windows build only, in a Wine
-# prefix of its own.
+# before it was). The engine installs silently from each (/S /D=). Then, as
+# a user would: launcher.exe started from a drive A: that holds disk 1's
+# image content, the pages driven by ui_driver, and at each disk prompt the
+# drive's content swapped for the next image's. Every time the installed
+# tree and the system folder's files must be the product's, byte for byte.
+# Windows build only, in a Wine prefix of its own, inside an X display.
 #
-#   install_from_images.sh BIN-DIR SAMPLE PREFIX
+#   install_from_images.sh BIN-DIR SAMPLE PREFIX UI-DRIVER
 set -uo pipefail
 
-bin=$1 sample=$2 prefix=$3
+bin=$1 sample=$2 prefix=$3 driver=$4
+[ -n "${DISPLAY:-}" ] || { echo "install_from_images: no X display (run it inside xvfb-run)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-floppies.XXXXXX")
-trap 'rm -rf "$work"; WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1' EXIT
+trap 'rm -f "$prefix/dosdevices/a:" "$prefix/dosdevices/f:"; rm -rf "$work"; WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1' EXIT
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export MTOOLS_SKIP_CHECK=1
 unset SOURCE_DATE_EPOCH
@@ -74,8 +77,13 @@ install() {
   fi
   tr -d '\r' <"$log" | grep -qxF "disk $disks found in $last" ||
     { echo "$from: the log does not say disk $disks was found in $last"; failures=$((failures + 1)); }
-  # Every file of the product tree (names beginning with a dot are not
-  # packed) is installed as it is, and nothing else is.
+  compare "$from" "$target"
+}
+
+# compare WHAT TARGET: every file of the product tree (names beginning with
+# a dot are not packed) is installed as it is, and nothing else is.
+compare() {
+  local from=$1 target=$2
   local packed=0 file relative
   while IFS= read -r -d '' file; do
     relative=${file#"$base/root/"}
@@ -95,5 +103,30 @@ install() {
 
 install f "$floppies" 'F:\DISK1' Velkor-from-floppies "F:\\DISK$disks"
 install a "$one_drive" 'A:' Velkor-from-a 'A:'
+
+# Through the launcher, with the pages driven and the disks swapped in A:.
+floppy=$work/floppy
+mkdir "$floppy"
+cp -R "$floppies/DISK1/." "$floppy/"
+ln -sfn "$floppy" "$prefix/dosdevices/a:"
+target=$prefix/drive_c/Velkor-swapped
+rm -rf "$target"
+w 'A:\launcher.exe' </dev/null >/dev/null 2>&1
+w "$driver" "Velkor Sample Product" 'C:\Velkor-swapped' --swap 'A:' "$(z "$floppies")" \
+  </dev/null >"$work/driver.out" 2>&1
+driven=$?
+rm -f "$prefix/dosdevices/a:"
+tr -d '\r' <"$work/driver.out" >"$work/driver.txt"
+status=$(sed -n 's/^engine exit status \([0-9]*\).*/\1/p' "$work/driver.txt")
+asked=$(grep -c '^asked for disk' "$work/driver.txt")
+if [ "$driven" -ne 0 ] || [ "$status" != 0 ]; then
+  echo "A: swapped: the driver ended with $driven, the engine with ${status:-no status}:"
+  sed 's/^/    /' "$work/driver.txt"
+  failures=$((failures + 1))
+elif [ "$asked" -ne $((disks - 1)) ]; then
+  echo "A: swapped: $asked disk prompts for $disks disks"; failures=$((failures + 1))
+else
+  compare "A: swapped at $asked prompts" "$target"
+fi
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -11,13 +11,13 @@ mkdir -p "$out/seeds" "$out/corpus"
 
 flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 clang++ "${flags[@]}" installer/fuzz/pcx_fuzz.cpp installer/pcx_picture.cpp \
-  compress/szdd_decoder.cpp platform/platform_posix.cpp platform/memory_requests.cpp \
-  platform/search_order.cpp -o "$out/pcx_fuzz"
+  compress/szdd_decoder.cpp platform/platform_posix.cpp platform/platform_shared.cpp \
+  -o "$out/pcx_fuzz"
 cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
 clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
   compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
-  compress/szdd_decoder.cpp platform/*_posix.cpp platform/memory_requests.cpp \
-  platform/search_order.cpp -pthread -o "$out/compress"
+  compress/szdd_decoder.cpp platform/*_posix.cpp platform/platform_shared.cpp \
+  -pthread -o "$out/compress"
 
 for f in installer/tests/data/*.pcx; do
   cp "$f" "$out/seeds/"

@@ -9,6 +9,7 @@
 #include "installer/install_journal.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
+#include "platform/system_files.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +54,9 @@ class InstallRunTest : public ::testing::Test {
     WriteDiskSet(scratch_.Path("set"), set_);
     char message[kManifestMessageRoom];
     std::string path = scratch_.Path("set/DISK1/setup.inf");
-    ASSERT_EQ(ReadSetupManifest(path.c_str(), manifest_, message,
-                                sizeof message), 1) << message;
+    ASSERT_EQ(
+        ReadSetupManifest(path.c_str(), manifest_, message, sizeof message), 1)
+        << message;
   }
   std::string Target() { return scratch_.Path("target"); }
   std::string System() { return scratch_.Path("windows/system"); }
@@ -71,6 +73,13 @@ class InstallRunTest : public ::testing::Test {
     return RunInstall(manifest_, Disk(1).c_str(), places, observer, journal);
   }
   std::string Journal() { return scratch_.Path("install.jnl"); }
+  // The shared count of a file of the system folder, by the path the
+  // install gives it.
+  uint32_t SharedCount(const char* name) {
+    uint32_t count = 99;
+    EXPECT_EQ(ReadSharedCount((System() + "\\" + name).c_str(), &count), 1);
+    return count;
+  }
 
   // What the set puts where.
   Tree ExpectedTarget() {
@@ -128,6 +137,45 @@ TEST_F(InstallRunTest, InstallsTwiceOverItselfAndLeavesNothingBehind) {
   ASSERT_EQ(Install(second), kInstalled) << second.Log();
   EXPECT_EQ(ReadTree(Target()), ExpectedTarget());
   EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+  // Each install that uses a system file counts it; the second one found it
+  // as new as its own and left it.
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 2u);
+  EXPECT_NE(second.Log().find("SHARED.DLL: the file there is as new"),
+            std::string::npos)
+      << second.Log();
+}
+
+void SetWriteYear(const std::string& path, int year) {
+  struct tm day = {};
+  day.tm_year = year - 1900;
+  day.tm_mday = 1;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  auto since = std::chrono::seconds(mktime(&day) - time(nullptr));
+  fs::last_write_time(path, fs::file_time_type::clock::now() + since);
+}
+
+// Without version resources (none are read on this host) the dates decide,
+// for the system folder only: the target's files are always replaced.
+TEST_F(InstallRunTest, ANewerSystemFileStaysAndAnOlderOneIsReplaced) {
+  WriteTree(System(), {{"SHARED.DLL", "newer shared"}});
+  WriteTree(Target(), {{"APP.EXE", "newer application"}});
+  SetWriteYear(System() + "/SHARED.DLL", 2001);
+  SetWriteYear(Target() + "/APP.EXE", 2001);
+  RecordingObserver newer;
+  ASSERT_EQ(Install(newer), kInstalled) << newer.Log();
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "newer shared"}}));
+  EXPECT_EQ(ReadTree(Target())["APP.EXE"], "MZ application");
+  EXPECT_NE(newer.Log().find("SHARED.DLL: the file there is newer"),
+            std::string::npos)
+      << newer.Log();
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 1u);
+
+  SetWriteYear(System() + "/SHARED.DLL", 1985);
+  RecordingObserver older;
+  ASSERT_EQ(Install(older), kInstalled) << older.Log();
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 2u);
 }
 
 const Tree kTargetBefore = {
@@ -144,50 +192,54 @@ const Tree kSystemBefore = {{"SHARED.DLL", "old shared"}, {"OTHER.DLL", "x"}};
 // folder exactly as they were, old files restored, and no journal behind.
 TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
   for (bool withJournal : {false, true}) {
-  SCOPED_TRACE(withJournal ? "with a journal file" : "without a journal file");
-  std::string journalPath = Journal();
-  const char* journal = withJournal ? journalPath.c_str() : nullptr;
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  const Tree& before = kTargetBefore;
-  const Tree& systemBefore = kSystemBefore;
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
+    SCOPED_TRACE(withJournal ? "with a journal file"
+                             : "without a journal file");
+    std::string journalPath = Journal();
+    const char* journal = withJournal ? journalPath.c_str() : nullptr;
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    const Tree& before = kTargetBefore;
+    const Tree& systemBefore = kSystemBefore;
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
 
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
+    ResetInstallOperationCount();
+    {
+      RecordingObserver clean;
+      SetInstallFault(-1);
+      ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
+    }
+    const uint32_t operations = InstallOperationCount();
+    WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
+    ASSERT_GT(operations, 20u);
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
+
+    for (uint32_t fault = 0; fault < operations; ++fault) {
+      SCOPED_TRACE("fault at operation " + std::to_string(fault));
+      RecordingObserver observer;
+      SetInstallFault(static_cast<int32_t>(fault));
+      ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
+      EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
+      EXPECT_EQ(ReadTree(System()), systemBefore);
+      EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << observer.Log();
+      EXPECT_FALSE(fs::exists(Journal()));
+    }
     SetInstallFault(-1);
-    ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  ASSERT_GT(operations, 20u);
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
-
-  for (uint32_t fault = 0; fault < operations; ++fault) {
-    SCOPED_TRACE("fault at operation " + std::to_string(fault));
-    RecordingObserver observer;
-    SetInstallFault(static_cast<int32_t>(fault));
-    ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
-    EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
-    EXPECT_EQ(ReadTree(System()), systemBefore);
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
+    RecordingObserver last;
+    ASSERT_EQ(Install(last, journal), kInstalled);
+    Tree after = ExpectedTarget();
+    after["MINE.TXT"] = "the user's own";
+    after["empty/"] = "";
+    EXPECT_EQ(ReadTree(Target()), after);
     EXPECT_FALSE(fs::exists(Journal()));
-  }
-  SetInstallFault(-1);
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
-  RecordingObserver last;
-  ASSERT_EQ(Install(last, journal), kInstalled);
-  Tree after = ExpectedTarget();
-  after["MINE.TXT"] = "the user's own";
-  after["empty/"] = "";
-  EXPECT_EQ(ReadTree(Target()), after);
-  EXPECT_FALSE(fs::exists(Journal()));
   }
 }
 
@@ -203,6 +255,7 @@ TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
     ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
   }
   const uint32_t operations = InstallOperationCount();
+  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
   fs::remove_all(Target());
   fs::remove_all(System());
   WriteTree(Target(), kTargetBefore);
@@ -217,9 +270,11 @@ TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
     SetInstallFault(-1);
     if (ReadTree(Target()) != kTargetBefore) ++changedBeforeRecovery;
     RecordingObserver next;
-    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1) << next.Log();
+    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
+        << next.Log();
     EXPECT_EQ(ReadTree(Target()), kTargetBefore) << next.Log();
     EXPECT_EQ(ReadTree(System()), kSystemBefore);
+    EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << next.Log();
     EXPECT_FALSE(fs::exists(journal));
   }
   // The kills did leave changes behind for the recovery to undo.
@@ -348,9 +403,10 @@ TEST_F(InstallRunTest, ASizeOtherThanTheManifestsIsADamagedFile) {
 TEST_F(InstallRunTest, LeavesWhatIsInTheWayAlone) {
   // A read-only file and a folder where files go.
   WriteTree(Target(), {{"APP.EXE", "protected"}});
-  fs::permissions(Target() + "/APP.EXE", fs::perms::owner_write |
-                  fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(
+      Target() + "/APP.EXE",
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
   RecordingObserver observer;
   EXPECT_EQ(Install(observer), kInstallFailed);
   EXPECT_NE(observer.Log().find("read-only"), std::string::npos)
@@ -374,8 +430,9 @@ TEST_F(InstallRunTest, MeasuresTheSpaceNeededPerDrive) {
   DriveSpace drives[kMaxDrives];
   int count = 0;
   char message[200];
-  ASSERT_EQ(MeasureSpace(manifest_, places, drives, &count, message,
-                         sizeof message), 1);
+  ASSERT_EQ(
+      MeasureSpace(manifest_, places, drives, &count, message, sizeof message),
+      1);
   // Both lie in the scratch folder: one drive, every file in whole clusters.
   ASSERT_EQ(count, 1);
   EXPECT_TRUE(drives[0].known);

@@ -148,3 +148,15 @@ TEST(RegisterSplashClassTest, ClassHasTheIconArrowAndHollowBrush) {
   EXPECT_EQ(registered.lpszMenuName, nullptr);
   UnregisterClassA(kSplashClassName, instance);
 }
+
+// The runs that are meant for the 9x family (DISKLOOM_EXPECT_WINDOWS_9X=1)
+// must really get it: Wine set to Windows 98 reports the 9x bit of
+// GetVersion, every other run the NT family.
+TEST(WindowsFamilyTest, IsTheOneTheRunAskedFor) {
+  char wanted[8] = "";
+  bool want9x = GetEnvironmentVariableA("DISKLOOM_EXPECT_WINDOWS_9X", wanted,
+                                        sizeof wanted) > 0 &&
+                std::string(wanted) == "1";
+  DWORD version = GetVersion();
+  EXPECT_EQ((version & 0x80000000u) != 0, want9x) << std::hex << version;
+}

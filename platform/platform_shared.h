@@ -1,0 +1,39 @@
+// What the two platform files share, behind their calls: the memory faults
+// that tests inject, the one search order, and the core of a directory
+// search (its entries collected, sorted, reported and closed).
+#pragma once
+
+#include "platform/platform.h"
+
+// 1 when a request from this source may go ahead, 0 when a fault set with
+// SetMemoryFault says it must fail. Each call counts as one request.
+int GrantMemoryRequest(MemorySource source);
+
+// The one order in which a directory search reports its entries, on every
+// host: "." and ".." first, then by name compared after mapping a-z to A-Z
+// (the order NTFS keeps), then byte by byte, so that names differing only in
+// case still come in a fixed order. The same product tree thus gives the
+// same disk set whatever order the file system keeps.
+bool ComesFirstInSearch(const char* a, const char* b);
+
+// One open search. The platform file collects the entries of the directory
+// (the pattern up to and with its last separator, "" for the working one)
+// when the search opens; the core sorts them and reports them in turn.
+struct SearchCore;
+// Null when there is no memory.
+SearchCore* OpenSearchCore(const char* directory);
+// 0 when there is no memory; the caller then ends the search.
+int AddSearchEntry(SearchCore* search, const FoundEntry& entry);
+// Sorts the entries and reports the first one still there: the search's
+// handle, or kNoSearch (and the search ended) when none is.
+SearchHandle StartReporting(SearchCore* search, FoundEntry* found);
+void EndSearchCore(SearchCore* search);
+
+// Each platform file's own: brings a collected entry up to date when it is
+// reported; false when it has gone since the search opened, so that it is
+// passed over as _findnext would.
+bool RefreshFoundEntry(const char* directory, FoundEntry* entry);
+
+// Each platform file's own: the local calendar fields of a time value, the
+// second as the system gives it (up to 60).
+int LocalTimeFields(int64_t timeValue, CalendarTime* calendar);
