@@ -5,6 +5,7 @@
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
 
 namespace {
 
@@ -177,6 +178,19 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         if (!WriteSharedCount(record.path, ParseCount(record.kept))) {
           LogPath(observer, "rollback: cannot restore the shared count of %s",
                   record.path);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kRegisteredUninstall:
+        if (!record.kept[0] && !RemoveUninstallEntry(record.path)) {
+          LogPath(observer, "rollback: cannot remove the uninstall entry %s",
+                  record.path);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kMadeShortcut:
+        if (!DeleteIfThere(record.path)) {
+          LogPath(observer, "rollback: cannot delete %s", record.path);
           whole = 0;
         }
         break;
@@ -359,6 +373,25 @@ int InstallJournal::CountShared(const char* path, InstallObserver& observer) {
   FormatText(line, sizeof line, "shared count of %s: %u", path, count + 1);
   observer.LogLine(line);
   return 1;
+}
+
+int InstallJournal::RegisterUninstall(const char* key, const char* displayName,
+                                      const char* uninstallString,
+                                      InstallObserver& observer) {
+  const char* existed = UninstallEntryExists(key) ? "1" : "";
+  if (!Append(JournalAction::kRegisteredUninstall, key, existed, observer)) {
+    return 0;
+  }
+  if (!InstallWriteUninstallEntry(key, displayName, uninstallString)) {
+    LogPath(observer, "cannot write the uninstall entry %s", key);
+    return 0;
+  }
+  LogPath(observer, "registered the uninstall entry %s", key);
+  return 1;
+}
+
+int InstallJournal::NoteShortcut(const char* path, InstallObserver& observer) {
+  return Append(JournalAction::kMadeShortcut, path, "", observer);
 }
 
 int InstallJournal::ScheduleForRestart(InstallObserver& observer) {

@@ -18,12 +18,13 @@ int Append(char* buffer, unsigned room, unsigned* used, const char* text) {
 }
 
 // WININIT.INI is read in real mode before Windows starts: it wants short
-// names. The [rename] line is "TARGET=SOURCE"; the line goes right after the
-// section's head, which is made when the file has none.
+// names. The [rename] line is "TARGET=SOURCE" ("NUL=SOURCE" deletes SOURCE,
+// for a null `to`); the line goes right after the section's head, which is
+// made when the file has none.
 int ScheduleInWininit(const char* from, const char* to) {
-  char shortFrom[MAX_PATH], shortTo[MAX_PATH], path[MAX_PATH];
+  char shortFrom[MAX_PATH], shortTo[MAX_PATH] = "NUL", path[MAX_PATH];
   DWORD a = GetShortPathNameA(from, shortFrom, sizeof shortFrom);
-  DWORD b = GetShortPathNameA(to, shortTo, sizeof shortTo);
+  DWORD b = to ? GetShortPathNameA(to, shortTo, sizeof shortTo) : 3;
   UINT c = GetWindowsDirectoryA(path, sizeof path - 13);
   if (a == 0 || a >= sizeof shortFrom || b == 0 || b >= sizeof shortTo ||
       c == 0 || c >= sizeof path - 13) {
@@ -116,4 +117,13 @@ int ReplaceAtRestart(const char* from, const char* to) {
                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
              ? 1
              : 0;
+}
+
+int DeleteAtRestart(const char* path) {
+  if (GetVersion() & 0x80000000u) return ScheduleInWininit(path, nullptr);
+  MoveFileExCall moveFileEx = reinterpret_cast<MoveFileExCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                             "MoveFileExA")));
+  if (!moveFileEx) return 0;
+  return moveFileEx(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
 }

@@ -11,7 +11,8 @@
 #   4. a damaged file on the last disk, mended while the box waits, Retry;
 #   5. Cancel at a disk prompt: the machine exactly as before, status 2;
 #   6. a folder in the way of a file: the finish page says it failed and
-#      why, status 1, the target as it was.
+#      why, status 1, the target as it was;
+#   7. Cancel on the welcome page, Yes: status 2, nothing made.
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
@@ -59,9 +60,14 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
 product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
 
+# installed DIR: what an install put in DIR but for its uninstaller
+# (UNINSTAL.EXE and UNINSTAL.LOG, which every install adds).
+installed() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
+
 same_tree() {  # same_tree CASE PRODUCT INSTALLED
   local a b
-  a=$(product "$2") b=$(files "$3")
+  [ -f "$3/UNINSTAL.EXE" ] && [ -f "$3/UNINSTAL.LOG" ] || fail "$1: no uninstaller in $3"
+  a=$(product "$2") b=$(installed "$3")
   [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
 }
 in_system() {  # in_system CASE TREE: each file of TREE is in the system folder
@@ -197,6 +203,16 @@ tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'exit status 1' ||
   fail "in-the-way: the log does not end with the exit status"
 after=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
 [ "$after" = "$before" ] || { fail "in-the-way: the machine changed"; diff <(echo "$before") <(echo "$after") | head; }
+
+echo "== 7. quit on the welcome page"
+rm -rf "$drive_c/Installed"
+before=$(files "$system32")
+run quit "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --quit
+expect quit 2
+[ ! -e "$drive_c/Installed" ] || fail "quit: a target was made"
+[ "$(files "$system32")" = "$before" ] || fail "quit: the system folder changed"
+tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'quit before installing' ||
+  fail "quit: the log does not say that Setup was left before installing"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -75,10 +75,15 @@ expect_log() {  # expect_log CASE TEXT
   grep -qF -- "$2" "$log" 2>/dev/null || { fail "$1: the log lacks \"$2\""; [ -f "$log" ] && sed 's/^/    /' "$log"; }
 }
 
+# installed DIR: what an install put in DIR but for its uninstaller
+# (UNINSTAL.EXE and UNINSTAL.LOG, which every install adds).
+installed() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
+
 # same_tree CASE PRODUCT INSTALLED: every file of PRODUCT, and nothing else.
 same_tree() {
   local a b
-  a=$(product "$2") b=$(files "$3")
+  [ -f "$3/UNINSTAL.EXE" ] && [ -f "$3/UNINSTAL.LOG" ] || fail "$1: no uninstaller in $3"
+  a=$(product "$2") b=$(installed "$3")
   [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
 }
 
