@@ -135,6 +135,10 @@ same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
 in_system folder-set "$kit/system"
 grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
 grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
+# The middle of the screen is pixel (40, 30) of disk 1's 80 x 60 picture,
+# palette index (40 + 30) * 2 = 140, which the sample maps to (140, 70, 115).
+grep -q '^centre on the welcome page: 140,70,115' "$work/folder-set.out" ||
+  fail "folder-set: the background does not show disk 1's picture in the middle"
 
 echo "== 2. the keyboard alone"
 run keys "$(winpath "$kit/DISK1/launcher.exe")" 'C:\VELKOR' --keys
@@ -158,6 +162,12 @@ for n in $(seq 2 "$disks"); do
   grep -q "^asked for disk $n in \"C:\\\\floppy\"" "$work/floppy.out" ||
     fail "floppy: disk $n was not asked for in the floppy folder"
 done
+# Disk 2 has no picture: the plain gradient, (0, 0, 128) half-way down. Disk
+# 3's picture has its white band across the middle.
+grep -q '^centre while asking for disk 3: 0,0,128' "$work/floppy.out" ||
+  fail "floppy: the background is not plain while disk 2 (no picture) is read"
+grep -q '^centre while asking for disk 4: 255,255,255' "$work/floppy.out" ||
+  fail "floppy: the background does not show disk 3's picture"
 
 echo "== 4. a damaged file on the last disk, mended, Retry"
 rm -rf "$drive_c/Installed" "$work/spoilt"
