@@ -16,16 +16,24 @@
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
-# Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
-# Wine prefix of its own, set to a virtual desktop so that Wine draws the
-# window frames itself. With SHOTS-DIR the driver leaves a picture of the
+# It runs in a virtual X display of its own (xvfb-run), so that its windows
+# neither cover nor take the foreground from those of tests running beside
+# it, and the colours it reads back are its own. WORK-DIR gets a Wine prefix
+# of its own, set to a virtual desktop so that Wine draws the window frames
+# itself. With SHOTS-DIR the driver leaves a picture of the
 # screen at each page there (BMP files, numbered in order, per run). With
 # DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
 # pages and the install take their 9x-family paths.
 set -uo pipefail
 
+if [ -z "${DISKLOOM_OWN_DISPLAY:-}" ]; then
+  # The first display number tried depends on the process, so that two such
+  # tests started at once do not race for the same one.
+  exec env DISKLOOM_OWN_DISPLAY=1 xvfb-run -a -n $((300 + $$ % 600)) \
+    -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
-[ -n "${DISPLAY:-}" ] || { echo "interactive_install_test: no X display (run it inside xvfb-run)"; exit 1; }
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlui.XXXXXX)
