@@ -93,7 +93,11 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
         link);
     return 1;
   }
-  if (!journal.NoteShortcut(link, observer) ||
+  // A shortcut that was there (an earlier install's) is replaced, not made:
+  // undoing this install then leaves it to the earlier one.
+  PathFacts facts;
+  int made = ReadPathFacts(link, &facts) && facts.kind == PathKind::kMissing;
+  if ((made && !journal.NoteShortcut(link, observer)) ||
       !journal.PlaceFile(temporary, link, observer)) {
     InstallTidyDelete(temporary);
     return 0;

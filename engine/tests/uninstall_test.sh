@@ -111,6 +111,7 @@ expect_status "first uninstall" 0
 expect_counts "first uninstall" 1
 [ "$(entries)" -eq 1 ] || fail "after one uninstall the entry is gone"
 [ -f "$t/VELKOR.EXE" ] || fail "the first uninstall removed the files the first install made"
+[ -n "$(shortcuts)" ] || fail "the first uninstall removed the first install's shortcut"
 
 uninstall "$t" uninstall-twice
 expect_status "second uninstall" 0
