@@ -58,6 +58,16 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
     int isDirectory = (entry.attributes & kDirectoryAttribute) != 0;
     if (filesOnly && isDirectory) return 1;
     std::string path = shownPath + kPathSeparator + entry.name;
+    // Such an entry would be dropped by every later step, which reach files
+    // through the ANSI calls.
+    if (entry.nameNotAnsi) {
+      ReportError(
+          "%s: this Windows can't spell the name in its ANSI code page "
+          "(\\uXXXX marks each character it lacks); rename it, or build "
+          "where the code page holds it",
+          Shown(path).c_str());
+      return 0;
+    }
     if (HasForbiddenCharacter(entry.name)) {
       ReportError(
           "%s: a Windows disk can't hold this name (no \\ / : * ? \" "

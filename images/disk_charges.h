@@ -17,9 +17,9 @@ struct ChargedFile {
 
 struct DiskContent {
   std::vector<ChargedFile> files;
-  uint64_t libraryBytes;   // the install library's files (disk 1 only)
+  uint64_t libraryBytes;  // the install library's files (disk 1 only)
   int hasPicture;
-  uint32_t pictureSize;    // the compressed background picture
+  uint32_t pictureSize;  // the compressed background picture
 };
 
 // A size raised to a multiple of 512: 0 stays 0, 1 to 512 become 512.

@@ -37,10 +37,12 @@ int FindDiskFolders(const std::string& base, std::vector<DiskFolder>* folders,
                     std::string* error) {
   folders->clear();
   FoundEntry found;
-  SearchHandle search = FindFirstEntry(JoinDiskPath(base, "*.*").c_str(), &found);
+  SearchHandle search =
+      FindFirstEntry(JoinDiskPath(base, "*.*").c_str(), &found);
   if (search == kNoSearch) {
-    *error = base + (PathExists(base.c_str()) ? ": not a folder, or it cannot be read"
-                                              : ": no such folder");
+    *error = base + (PathExists(base.c_str())
+                         ? ": not a folder, or it cannot be read"
+                         : ": no such folder");
     return 0;
   }
   do {
@@ -51,10 +53,13 @@ int FindDiskFolders(const std::string& base, std::vector<DiskFolder>* folders,
   } while (FindNextEntry(search, &found) == 0);
   CloseSearch(search);
   std::sort(folders->begin(), folders->end(),
-            [](const DiskFolder& a, const DiskFolder& b) { return a.number < b.number; });
+            [](const DiskFolder& a, const DiskFolder& b) {
+              return a.number < b.number;
+            });
   for (size_t i = 1; i < folders->size(); ++i) {
     if ((*folders)[i].number == (*folders)[i - 1].number) {
-      *error = base + ": two folders name disk " + std::to_string((*folders)[i].number) +
+      *error = base + ": two folders name disk " +
+               std::to_string((*folders)[i].number) +
                " (they differ only in case)";
       return 0;
     }

@@ -67,7 +67,8 @@ int CompareExpanded(void* context, const uint8_t* data, uint32_t size) {
     while (done < size && !c->differs) {
       uint32_t part = size - done < sizeof buffer ? size - done : sizeof buffer;
       uint32_t got = 0, filled = 0;
-      while (filled < part && ReadFromFile(c->original, buffer + filled, part - filled, &got) &&
+      while (filled < part &&
+             ReadFromFile(c->original, buffer + filled, part - filled, &got) &&
              got != 0) {
         filled += got;
       }
@@ -100,7 +101,8 @@ struct DiskState {
 
 class Checker {
  public:
-  Checker(const std::string& base, const SetCheckOptions& options, SetReport* report)
+  Checker(const std::string& base, const SetCheckOptions& options,
+          SetReport* report)
       : base_(base), options_(options), report_(report) {}
 
   void Run(const std::vector<SetLine>& lines);
@@ -120,7 +122,7 @@ class Checker {
   SetCheckOptions options_;
   SetReport* report_;
   std::set<std::string> listed_;  // "DISKn\\DIR\\NAME", upper-cased
-  std::set<std::string> trees_;   // the product trees found in base, upper-cased
+  std::set<std::string> trees_;  // the product trees found in base, upper-cased
 };
 
 int Checker::TreeIsThere(const std::string& directory) const {
@@ -133,22 +135,26 @@ void Checker::CheckLine(const SetLine& line, DiskState* disk) {
   std::string label = "DISK" + std::to_string(line.disk) + ": " + Where(line);
   std::string packedPath = JoinDiskPath(disk->folder, relative);
   PathFacts facts;
-  FileHandle packed = ReadPathFacts(packedPath.c_str(), &facts) && facts.kind == PathKind::kFile
-                          ? OpenFileForReading(packedPath.c_str())
-                          : kNoFile;
+  FileHandle packed =
+      ReadPathFacts(packedPath.c_str(), &facts) && facts.kind == PathKind::kFile
+          ? OpenFileForReading(packedPath.c_str())
+          : kNoFile;
   if (packed == kNoFile) {
     Problem(disk, label + " is missing");
     return;
   }
-  disk->content.files.push_back({line.directory, static_cast<uint32_t>(facts.size)});
+  disk->content.files.push_back(
+      {line.directory, static_cast<uint32_t>(facts.size)});
 
   Comparison comparison = {kNoFile, 0, 0, 0};
   int compared = 0;
   uint64_t originalSize = 0;
   if (TreeIsThere(line.directory)) {
     std::string originalPath = JoinDiskPath(base_, relative);
-    if (!ReadPathFacts(originalPath.c_str(), &facts) || facts.kind != PathKind::kFile ||
-        (comparison.original = OpenFileForReading(originalPath.c_str())) == kNoFile) {
+    if (!ReadPathFacts(originalPath.c_str(), &facts) ||
+        facts.kind != PathKind::kFile ||
+        (comparison.original = OpenFileForReading(originalPath.c_str())) ==
+            kNoFile) {
       CloseFile(packed);
       Problem(disk, label + " is not in the product tree");
       return;
@@ -176,13 +182,14 @@ void Checker::CheckLine(const SetLine& line, DiskState* disk) {
     return;
   }
   if (compared && (comparison.differs || originalSize != comparison.expanded)) {
-    Problem(disk, label +
-                      (comparison.differs
-                           ? " differs from the product tree's file at byte " +
-                                 std::to_string(comparison.firstDifference)
-                           : " expands to " + std::to_string(comparison.expanded) +
-                                 " bytes, the product tree's file has " +
-                                 std::to_string(originalSize)));
+    Problem(
+        disk,
+        label + (comparison.differs
+                     ? " differs from the product tree's file at byte " +
+                           std::to_string(comparison.firstDifference)
+                     : " expands to " + std::to_string(comparison.expanded) +
+                           " bytes, the product tree's file has " +
+                           std::to_string(originalSize)));
     return;
   }
   disk->sound += 1;
@@ -192,7 +199,8 @@ void Checker::CheckUnlisted(uint32_t number, DiskState* disk) {
   std::map<std::string, uint32_t> files;
   ListFiles(disk->folder, "", 0, &files);
   std::string diskName = "DISK" + std::to_string(number);
-  std::string picture = UpperCased("BACK\\BACK" + std::to_string(number) + ".PCX");
+  std::string picture =
+      UpperCased("BACK\\BACK" + std::to_string(number) + ".PCX");
   for (const auto& [relative, size] : files) {
     std::string upper = UpperCased(relative);
     int topLevel = relative.find('\\') == std::string::npos;
@@ -216,18 +224,20 @@ void Checker::CheckUnlisted(uint32_t number, DiskState* disk) {
 void Checker::Summarise(uint32_t number, DiskState* disk) {
   std::string name = "DISK" + std::to_string(number);
   if (disk->folder.empty()) return;
-  std::string summary = name + ": " + std::to_string(disk->listed) +
-                        (disk->listed == 1 ? " file listed, " : " files listed, ") +
-                        std::to_string(disk->sound) + " sound";
+  std::string summary =
+      name + ": " + std::to_string(disk->listed) +
+      (disk->listed == 1 ? " file listed, " : " files listed, ") +
+      std::to_string(disk->sound) + " sound";
   if (options_.sizeSetting != 0) {
     uint64_t capacity = uint64_t{options_.sizeSetting} * 1000;
     uint64_t charged = ChargedBytes(disk->content);
-    summary += "; " + std::to_string(charged) + " of " + std::to_string(capacity) +
-               " bytes by the builder's charges";
+    summary += "; " + std::to_string(charged) + " of " +
+               std::to_string(capacity) + " bytes by the builder's charges";
     if (charged > capacity) {
       Problem(disk, name + " is over its capacity: " + std::to_string(charged) +
                         " bytes by the builder's charges, " +
-                        std::to_string(charged - capacity) + " more than SIZE=" +
+                        std::to_string(charged - capacity) +
+                        " more than SIZE=" +
                         std::to_string(options_.sizeSetting) + " allows");
     }
     const FloppyFormat& floppy = *FindFloppyFormat(1440);
@@ -244,7 +254,8 @@ void Checker::Summarise(uint32_t number, DiskState* disk) {
         summary += "; does not fit a 1.44 MB image";
         // A set packed for floppies must fit them; a larger SIZE is meant
         // for other media.
-        uint64_t floppyData = uint64_t{DataClusters(floppy)} * ClusterBytes(floppy);
+        uint64_t floppyData =
+            uint64_t{DataClusters(floppy)} * ClusterBytes(floppy);
         if (capacity <= floppyData) {
           Problem(disk, name + " does not fit a 1.44 MB image: " + shortfall);
         }
@@ -263,7 +274,8 @@ void Checker::Run(const std::vector<SetLine>& lines) {
   std::string error;
   FindDiskFolders(base_, &folders, &error);
   std::map<uint32_t, DiskState> disks;
-  for (const DiskFolder& folder : folders) disks[folder.number].folder = folder.path;
+  for (const DiskFolder& folder : folders)
+    disks[folder.number].folder = folder.path;
   for (const SetLine& line : lines) {
     disks[line.disk].listed += 1;
     listed_.insert(UpperCased("DISK" + std::to_string(line.disk) + "\\" +
@@ -279,7 +291,8 @@ void Checker::Run(const std::vector<SetLine>& lines) {
 
   for (auto& [number, disk] : disks) {
     if (disk.folder.empty()) {
-      Problem(nullptr, "DISK" + std::to_string(number) + " is missing: setup.inf lists " +
+      Problem(nullptr, "DISK" + std::to_string(number) +
+                           " is missing: setup.inf lists " +
                            std::to_string(disk.listed) +
                            (disk.listed == 1 ? " file on it" : " files on it"));
       continue;
@@ -301,14 +314,16 @@ void Checker::Run(const std::vector<SetLine>& lines) {
     ListFiles(JoinDiskPath(base_, tree), tree, 1, &files);
     for (const auto& entry : files) {
       if (inManifest.count(UpperCased(entry.first)) == 0) {
-        Problem(nullptr, entry.first +
-                             " is in the product tree, but no setup.inf line lists it");
+        Problem(nullptr,
+                entry.first +
+                    " is in the product tree, but no setup.inf line lists it");
       }
     }
   }
   if (trees_.empty()) {
-    report_->lines.push_back("no product tree in " + base_ +
-                             ": the files were not compared with their sources");
+    report_->lines.push_back(
+        "no product tree in " + base_ +
+        ": the files were not compared with their sources");
   }
 }
 

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "diskloom_version.h"
 #include "images/disk_folders.h"
 #include "images/disk_set_check.h"
-#include "diskloom_version.h"
 #include "images/set_manifest.h"
 
 namespace {
 
-const char kUsage[] = "usage: diskcheck [--size N] BASE\n       diskcheck --version\n";
+const char kUsage[] =
+    "usage: diskcheck [--size N] BASE\n       diskcheck --version\n";
 
 int Usage(const std::string& problem) {
   fprintf(stderr, "diskcheck: %s\ndiskcheck (%s) %s\n%s", problem.c_str(),
@@ -65,19 +66,24 @@ int main(int argc, char** argv) {
   }
   std::vector<SetLine> lines;
   if (folders[0].number != 1) {
-    printf("%s: DISK1 is missing, and with it setup.inf\n"
-           "diskcheck: the set cannot be checked\n", base.c_str());
+    printf(
+        "%s: DISK1 is missing, and with it setup.inf\n"
+        "diskcheck: the set cannot be checked\n",
+        base.c_str());
     return 1;
   }
-  if (!ReadSetLines(JoinDiskPath(folders[0].path, "setup.inf"), &lines, &message)) {
-    printf("DISK1: %s\ndiskcheck: the set cannot be checked\n", message.c_str());
+  if (!ReadSetLines(JoinDiskPath(folders[0].path, "setup.inf"), &lines,
+                    &message)) {
+    printf("DISK1: %s\ndiskcheck: the set cannot be checked\n",
+           message.c_str());
     return 1;
   }
   SetReport report;
   CheckDiskSet(base, lines, options, &report);
   for (const std::string& line : report.lines) printf("%s\n", line.c_str());
   if (report.problems == 0) {
-    printf("diskcheck: sound: %u files on %u disks\n", static_cast<unsigned>(lines.size()),
+    printf("diskcheck: sound: %u files on %u disks\n",
+           static_cast<unsigned>(lines.size()),
            static_cast<unsigned>(folders.size()));
     return 0;
   }

@@ -20,7 +20,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER IMAGE\n"
+    "usage: diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER "
+    "IMAGE\n"
     "       diskimage --all [--format 1440|1200|720|2880] BASE\n"
     "       diskimage --version\n";
 
@@ -67,9 +68,11 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
   }
   uint32_t clusterBytes = ClusterBytes(format);
   uint32_t used = disk.layout.clustersNeeded * clusterBytes;
-  uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) * clusterBytes;
+  uint32_t free =
+      (DataClusters(format) - disk.layout.clustersNeeded) * clusterBytes;
   printf("%s: %u %s, %u bytes used, %u bytes free\n", disk.imagePath.c_str(),
-         disk.tree.fileCount, disk.tree.fileCount == 1 ? "file" : "files", used, free);
+         disk.tree.fileCount, disk.tree.fileCount == 1 ? "file" : "files", used,
+         free);
   return 1;
 }
 
@@ -79,7 +82,8 @@ int RefuseFolderAsImage(const std::string& image) {
   if (search == kNoSearch) return 0;
   CloseSearch(search);
   if ((found.attributes & kFoundDirectory) == 0) return 0;
-  fprintf(stderr, "diskimage: %s: a folder of that name is in the way of the image\n",
+  fprintf(stderr,
+          "diskimage: %s: a folder of that name is in the way of the image\n",
           image.c_str());
   return 1;
 }
@@ -110,8 +114,11 @@ int main(int argc, char** argv) {
       }
       char* end = nullptr;
       unsigned long number = strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || FindFloppyFormat(number) == nullptr) {
-        return Usage(("--format " + value + ": not one of 1440, 1200, 720, 2880").c_str());
+      if (value.empty() || *end != '\0' ||
+          FindFloppyFormat(number) == nullptr) {
+        return Usage(
+            ("--format " + value + ": not one of 1440, 1200, 720, 2880")
+                .c_str());
       }
       kilobytes = static_cast<uint32_t>(number);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
@@ -138,16 +145,20 @@ int main(int argc, char** argv) {
       std::string why;
       disk.label = MakeVolumeLabel(labelText, &why);
       if (disk.label.empty()) {
-        fprintf(stderr, "diskimage: --label \"%s\": %s\n", labelText.c_str(), why.c_str());
+        fprintf(stderr, "diskimage: --label \"%s\": %s\n", labelText.c_str(),
+                why.c_str());
         return 1;
       }
     } else {
-      if (folderName.empty() || folderName == "." || folderName == "..") {
-        char working[kPathRoom];
-        if (GetWorkingDirectory(working, sizeof working)) {
-          std::string path = std::string(working) + kPathSeparator + folderName;
-          folderName = LastPathComponent(path == working ? path : working);
+      // "." and ".." name the working folder and its parent.
+      char working[kPathRoom];
+      if ((folderName == "." || folderName == "..") &&
+          GetWorkingDirectory(working, sizeof working)) {
+        std::string path = working;
+        if (folderName == "..") {
+          path = path.substr(0, path.size() - LastPathComponent(path).size());
         }
+        folderName = LastPathComponent(path);
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
@@ -157,7 +168,8 @@ int main(int argc, char** argv) {
   }
 
   if (labelGiven) {
-    return Usage("--label names one disk; with --all each disk is labelled DISKn");
+    return Usage(
+        "--label names one disk; with --all each disk is labelled DISKn");
   }
   if (operands.size() != 1) return Usage("give one BASE with --all");
   std::vector<DiskFolder> folders;
@@ -172,11 +184,13 @@ int main(int argc, char** argv) {
     disk.name = "DISK" + std::to_string(folders[i].number);
     disk.label = disk.name;
     disk.imagePath = JoinDiskPath(operands[0], disk.name + ".IMG");
-    if (RefuseFolderAsImage(disk.imagePath) || !PrepareDisk(format, &disk, folders[i].path)) {
+    if (RefuseFolderAsImage(disk.imagePath) ||
+        !PrepareDisk(format, &disk, folders[i].path)) {
       allFit = 0;
       continue;
     }
-    uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) * ClusterBytes(format);
+    uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) *
+                    ClusterBytes(format);
     printf("%s fits a %u KB image (%u bytes to spare)\n", disk.name.c_str(),
            format.kilobytes, free);
   }

@@ -37,8 +37,10 @@ void AliasBasis(const std::string& name, std::string* base, std::string* ext) {
     stripped += Upper(c);
   }
   size_t dot = stripped.rfind('.');
-  std::string basePart = dot == std::string::npos ? stripped : stripped.substr(0, dot);
-  std::string extPart = dot == std::string::npos ? "" : stripped.substr(dot + 1);
+  std::string basePart =
+      dot == std::string::npos ? stripped : stripped.substr(0, dot);
+  std::string extPart =
+      dot == std::string::npos ? "" : stripped.substr(dot + 1);
   base->clear();
   ext->clear();
   for (char c : basePart) {
@@ -86,13 +88,15 @@ int IsUpperShortName(const std::string& name) {
 void PackShortName(const std::string& shortName, uint8_t packed[11]) {
   memset(packed, ' ', 11);
   size_t dot = shortName.find('.');
-  std::string base = dot == std::string::npos ? shortName : shortName.substr(0, dot);
+  std::string base =
+      dot == std::string::npos ? shortName : shortName.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : shortName.substr(dot + 1);
   memcpy(packed, base.data(), base.size() < 8 ? base.size() : 8);
   memcpy(packed + 8, ext.data(), ext.size() < 3 ? ext.size() : 3);
 }
 
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& names) {
+std::vector<std::string> AssignShortNames(
+    const std::vector<std::string>& names) {
   std::vector<std::string> result(names.size());
   std::set<std::string> taken;
   // Names that are short names already come first: an alias must not take

@@ -23,7 +23,8 @@ void PackShortName(const std::string& shortName, uint8_t packed[11]);
 // upper-case 8.3 name keeps itself; any other name gets an alias made from
 // it, "~n" added where needed so that no two entries of the folder share one.
 // Names must be holdable and differ from one another beyond case.
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& names);
+std::vector<std::string> AssignShortNames(
+    const std::vector<std::string>& names);
 
 // The checksum that ties long-name entries to their short entry.
 uint8_t LongNameChecksum(const uint8_t packed[11]);

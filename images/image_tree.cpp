@@ -32,8 +32,9 @@ int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
   FoundEntry found;
   SearchHandle search = FindFirstEntry(JoinPath(folder, "*.*").c_str(), &found);
   if (search == kNoSearch) {
-    *error = folder + (PathExists(folder.c_str()) ? ": not a folder, or it cannot be read"
-                                                  : ": no such folder");
+    *error = folder + (PathExists(folder.c_str())
+                           ? ": not a folder, or it cannot be read"
+                           : ": no such folder");
     return 0;
   }
   std::vector<ImageEntry> children;
@@ -51,7 +52,8 @@ int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
     }
     if (found.attributes & kFoundLink) {
       CloseSearch(search);
-      *error = entry.hostPath + ": a link; an image holds only files and folders";
+      *error =
+          entry.hostPath + ": a link; an image holds only files and folders";
       return 0;
     }
     entry.isFolder = (found.attributes & kFoundDirectory) != 0;

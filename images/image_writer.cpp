@@ -34,9 +34,8 @@ uint32_t FolderEntries(const ImageTree& tree, const ImageEntry& folder,
 
 void PlanFolder(ImageTree* tree, uint32_t index, uint32_t clusterBytes,
                 uint32_t* next) {
-  // Copies of the child list: planning a subfolder does not move it, but
-  // the loop then reads nothing that it writes.
-  std::vector<uint32_t> children = tree->entries[index].children;
+  // Planning adds no entries, so the list and the references stay valid.
+  const std::vector<uint32_t>& children = tree->entries[index].children;
   for (uint32_t child : children) {
     ImageEntry& entry = tree->entries[child];
     uint32_t bytes = entry.isFolder
@@ -60,8 +59,9 @@ void SetFatEntry(uint8_t* fat, uint32_t cluster, uint32_t value) {
   }
 }
 
-void WriteShortEntry(uint8_t* entry, const uint8_t packed[11], uint8_t attributes,
-                     uint32_t cluster, uint32_t size, DosStamp stamp) {
+void WriteShortEntry(uint8_t* entry, const uint8_t packed[11],
+                     uint8_t attributes, uint32_t cluster, uint32_t size,
+                     DosStamp stamp) {
   memset(entry, 0, kEntryBytes);
   memcpy(entry, packed, 11);
   entry[11] = attributes;
@@ -94,9 +94,10 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
     memset(dotDot, ' ', 11);
     dot[0] = '.';
     dotDot[0] = dotDot[1] = '.';
-    WriteShortEntry(out, dot, kAttributeFolder, folder.firstCluster, 0, folderStamp);
-    WriteShortEntry(out + kEntryBytes, dotDot, kAttributeFolder, parentCluster, 0,
+    WriteShortEntry(out, dot, kAttributeFolder, folder.firstCluster, 0,
                     folderStamp);
+    WriteShortEntry(out + kEntryBytes, dotDot, kAttributeFolder, parentCluster,
+                    0, folderStamp);
     out += 2 * kEntryBytes;
   }
   for (uint32_t child : folder.children) {
@@ -108,9 +109,9 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
       WriteLongNameEntries(entry.name, packed, out);
       out += (entries - 1) * kEntryBytes;
     }
-    WriteShortEntry(out, packed, entry.isFolder ? kAttributeFolder : kAttributeArchive,
-                    entry.firstCluster, entry.size,
-                    StampFor(clock, entry.writeTime));
+    WriteShortEntry(
+        out, packed, entry.isFolder ? kAttributeFolder : kAttributeArchive,
+        entry.firstCluster, entry.size, StampFor(clock, entry.writeTime));
     out += kEntryBytes;
   }
 }
@@ -161,10 +162,12 @@ int WriteFolderContent(const ImageTree& tree, uint32_t index,
   for (uint32_t child : folder.children) {
     const ImageEntry& entry = tree.entries[child];
     if (entry.clusters == 0) continue;
-    uint8_t* at = image + dataStart + (entry.firstCluster - kFirstDataCluster) * clusterBytes;
+    uint8_t* at = image + dataStart +
+                  (entry.firstCluster - kFirstDataCluster) * clusterBytes;
     if (entry.isFolder) {
       WriteFolderEntries(tree, entry, folder.firstCluster, 0, "", clock, at);
-      if (!WriteFolderContent(tree, child, format, clock, image, error)) return 0;
+      if (!WriteFolderContent(tree, child, format, clock, image, error))
+        return 0;
     } else if (!ReadFileInto(entry, at, error)) {
       return 0;
     }
@@ -265,8 +268,8 @@ std::string DescribeShortfall(const ImageLayout& layout,
     snprintf(line, sizeof line,
              "its root folder needs %u entries (with the label and long "
              "names), %u more than the %u there are",
-             layout.rootEntriesNeeded, layout.rootEntriesNeeded - format.rootEntries,
-             format.rootEntries);
+             layout.rootEntriesNeeded,
+             layout.rootEntriesNeeded - format.rootEntries, format.rootEntries);
     if (!text.empty()) text += "; ";
     text += line;
   }
@@ -286,7 +289,8 @@ int BuildImage(const ImageTree& tree, const FloppyFormat& format,
   for (const ImageEntry& entry : tree.entries) {
     for (uint32_t i = 0; i < entry.clusters; ++i) {
       uint32_t cluster = entry.firstCluster + i;
-      SetFatEntry(fat, cluster, i + 1 == entry.clusters ? kFatEndOfChain : cluster + 1);
+      SetFatEntry(fat, cluster,
+                  i + 1 == entry.clusters ? kFatEndOfChain : cluster + 1);
     }
   }
   uint32_t fatBytes = format.sectorsPerFat * kSectorBytes;
@@ -308,7 +312,8 @@ int SaveImageFile(const std::string& path, const std::vector<uint8_t>& image,
     *error = path + ": cannot be written: " + FileErrorText();
     return 0;
   }
-  int written = WriteToFile(file, image.data(), static_cast<uint32_t>(image.size()));
+  int written =
+      WriteToFile(file, image.data(), static_cast<uint32_t>(image.size()));
   std::string cause = written ? "" : FileErrorText();
   if (!CloseFile(file) && written) {
     written = 0;
@@ -321,7 +326,9 @@ int SaveImageFile(const std::string& path, const std::vector<uint8_t>& image,
   }
   if (!MoveFileIntoPlace(temporary, path.c_str())) {
     DeleteOneFile(temporary);
-    *error = path + ": cannot be put in place (a folder or a read-only file of that name?)";
+    *error =
+        path +
+        ": cannot be put in place (a folder or a read-only file of that name?)";
     return 0;
   }
   return 1;

@@ -3,6 +3,7 @@
 #include "compress/szdd_decoder.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
+#include "installer/system_file_choice.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -57,7 +58,7 @@ void Log(InstallObserver& observer, const char* format, const char* path,
 ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
                            const char* targetPath, InstallJournal& journal,
                            InstallObserver& observer,
-                           ExpansionProgress& progress) {
+                           ExpansionProgress& progress, int keepNewer) {
   uint64_t startBytes = progress.report.bytesDone;
   progress.report.fileName = entry.name;
   observer.ShowProgress(progress.report);
@@ -112,11 +113,28 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
     Log(observer, "cannot write %s%s", targetPath, "");
     result = ExpansionResult::kFailed;
   }
+  if (result == ExpansionResult::kDone && keepNewer) {
+    PathFacts facts;
+    if (ReadPathFacts(targetPath, &facts) && facts.kind == PathKind::kFile) {
+      SystemFileChoice choice =
+          ChooseSystemFile(ReadFileStamp(targetPath), ReadFileStamp(temporary));
+      if (choice != SystemFileChoice::kReplace) {
+        Log(observer,
+            choice == SystemFileChoice::kKeepNewer
+                ? "kept %s: the file there is newer%s"
+                : "kept %s: the file there is as new%s",
+            targetPath, "");
+        result = ExpansionResult::kKept;
+      }
+    }
+  }
   if (result == ExpansionResult::kDone &&
       !journal.PlaceFile(temporary, targetPath, observer)) {
     result = ExpansionResult::kFailed;
   }
-  if (result != ExpansionResult::kDone) {
+  if (result == ExpansionResult::kKept) {
+    InstallTidyDelete(temporary);
+  } else if (result != ExpansionResult::kDone) {
     InstallTidyDelete(temporary);
     // A retry starts the file's bytes over.
     progress.report.bytesDone = startBytes;

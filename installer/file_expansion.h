@@ -16,6 +16,7 @@ enum class ExpansionResult {
                // another size than the manifest says: the disk's fault
   kFailed,     // the destination could not be written: the machine's fault
   kCancelled,  // the observer asked to stop
+  kKept,       // a system file there is as new or newer: it stays
 };
 
 // What the progress reports carry across files.
@@ -24,7 +25,10 @@ struct ExpansionProgress {
   uint64_t bytesAtLastReport;
 };
 
+// With keepNewer (files of the system folder), a file at targetPath that is
+// as new as the expanded one or newer stays (see ChooseSystemFile), and the
+// log says so.
 ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
                            const char* targetPath, InstallJournal& journal,
                            InstallObserver& observer,
-                           ExpansionProgress& progress);
+                           ExpansionProgress& progress, int keepNewer = 0);

@@ -1,5 +1,7 @@
 #include "installer/install_io.h"
 
+#include "platform/system_files.h"
+
 namespace {
 
 int32_t successesLeft = -1;
@@ -66,4 +68,8 @@ int InstallMoveIntoPlace(const char* from, const char* target) {
 
 int InstallSetWriteDate(FileHandle file, int year, int month, int day) {
   return Granted() && SetFileWriteDate(file, year, month, day);
+}
+
+int InstallWriteSharedCount(const char* path, uint32_t count) {
+  return Granted() && WriteSharedCount(path, count);
 }

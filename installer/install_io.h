@@ -32,3 +32,4 @@ int InstallWrite(FileHandle file, const void* data, uint32_t size);
 int InstallClose(FileHandle file);
 int InstallMoveIntoPlace(const char* from, const char* target);
 int InstallSetWriteDate(FileHandle file, int year, int month, int day);
+int InstallWriteSharedCount(const char* path, uint32_t count);

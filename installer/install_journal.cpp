@@ -4,6 +4,7 @@
 #include "installer/install_text.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -99,6 +100,14 @@ int DeleteFilesBeside(const char* target, InstallObserver& observer) {
   return whole;
 }
 
+uint32_t ParseCount(const char* text) {
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + static_cast<uint32_t>(*text - '0');
+  }
+  return value;
+}
+
 // The undo of the records, newest first; shared by a rollback in the
 // running install and by the recovery of an interrupted one. A record whose
 // action never happened finds nothing to undo.
@@ -160,6 +169,14 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         // finds nothing to move.
         if (!DeleteIfThere(record.kept)) {
           LogPath(observer, "rollback: cannot delete %s", record.kept);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kCountedShared:
+        // Back to the count it had, whether or not the new one was written.
+        if (!WriteSharedCount(record.path, ParseCount(record.kept))) {
+          LogPath(observer, "rollback: cannot restore the shared count of %s",
+                  record.path);
           whole = 0;
         }
         break;
@@ -323,6 +340,25 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
     LogPath(observer, "cannot put %s in place", target);
     return 0;  // the records bring the old file back on rollback
   }
+  return 1;
+}
+
+int InstallJournal::CountShared(const char* path, InstallObserver& observer) {
+  uint32_t count = 0;
+  if (!ReadSharedCount(path, &count)) {
+    LogPath(observer, "cannot read the shared count of %s", path);
+    return 0;
+  }
+  char before[16];
+  FormatText(before, sizeof before, "%u", count);
+  if (!Append(JournalAction::kCountedShared, path, before, observer)) return 0;
+  if (!InstallWriteSharedCount(path, count + 1)) {
+    LogPath(observer, "cannot write the shared count of %s", path);
+    return 0;
+  }
+  char line[kJournalPathRoom + 48];
+  FormatText(line, sizeof line, "shared count of %s: %u", path, count + 1);
+  observer.LogLine(line);
   return 1;
 }
 

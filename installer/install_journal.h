@@ -29,6 +29,8 @@ enum class JournalAction : int32_t {
                        // about to be made (".NAME.xxxxxxxx.tmp")
   kCommitted = 7,      // everything is in: only the old copies are left to
                        // delete
+  kCountedShared = 8,  // path: a shared system file whose count goes up;
+                       // kept: its count before, in decimal
 };
 
 // Room for the temporary names made beside a destination path.
@@ -65,6 +67,11 @@ class InstallJournal {
   // then stays where it was, for the caller to delete.
   int PlaceFile(const char* temporary, const char* target,
                 InstallObserver& observer);
+
+  // Adds one to the shared count of the system file at path (made 1 when it
+  // had none). 1 when done; 0 and a log line when the count cannot be read
+  // or written.
+  int CountShared(const char* path, InstallObserver& observer);
 
   // Hands the files waiting beside files in use to the system, to be moved
   // into place when it next starts. 1 when all were scheduled (or there

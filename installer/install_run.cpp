@@ -176,11 +176,19 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       outcome = kInstallFailed;
       break;
     }
+    int systemFile = TreeOf(entry.directory) != DestinationTree::kRoot;
     for (;;) {
-      ExpansionResult result =
-          ExpandFile(source, entry, target, journal, observer, progress);
+      ExpansionResult result = ExpandFile(source, entry, target, journal,
+                                          observer, progress, systemFile);
       if (result == ExpansionResult::kDone) {
         Log(observer, "installed %s", target);
+      }
+      if (result == ExpansionResult::kDone ||
+          result == ExpansionResult::kKept) {
+        // Counted whether it went in or stayed: this product uses it.
+        if (systemFile && !journal.CountShared(target, observer)) {
+          outcome = kInstallFailed;
+        }
         break;
       }
       if (result == ExpansionResult::kCancelled) {

@@ -3,6 +3,7 @@
 #include "launcher/handover_paths.h"
 #include "launcher/splash_window.h"
 #include "platform/file_copy.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/directory_path.h"
 
@@ -67,7 +68,7 @@ int ModuleDirectory(HINSTANCE instance, char* buffer, size_t size) {
 int CopyFileBytes(const char* sourcePath, const char* destinationPath) {
   // A launcher started from "c:\_install" itself: the file is where it
   // belongs already, and the platform's copy refuses a file onto itself.
-  if (SameExistingFile(sourcePath, destinationPath)) return 1;
+  if (IsSameFile(sourcePath, destinationPath)) return 1;
   return CopyOneFile(sourcePath, destinationPath);
 }
 

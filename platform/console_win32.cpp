@@ -2,6 +2,7 @@
 // runtime: the packager's prompt is written through its buffered output,
 // which must be flushed before the wait. No target-machine program calls it.
 #include <windows.h>
+// windows.h first: the C runtime headers below rely on its types.
 #include <conio.h>
 #include <io.h>
 #include <stdio.h>

@@ -1,10 +1,6 @@
-// One file copied to a full target path, and the check that two paths name
-// one file: what a copy needs that must never empty its own source.
+// One file copied to a full target path, never onto its own source (the
+// same-file check is IsSameFile of file_io.h).
 #pragma once
-
-// 1 when both paths name one existing file, however they are spelt (".." in
-// between, another case, a second link to it).
-int SameExistingFile(const char* first, const char* second);
 
 // Copies source byte for byte to target, created or replaced. Refused (0,
 // the target untouched) when target is read-only, when source cannot be

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_copy.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -49,14 +50,6 @@ bool CopyContents(int from, int to) {
 
 }  // namespace
 
-int SameExistingFile(const char* first, const char* second) {
-  char a[kPathRoom], b[kPathRoom];
-  if (!Resolved(first, a) || !Resolved(second, b)) return 0;
-  struct stat x, y;
-  return stat(a, &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev &&
-         x.st_ino == y.st_ino;
-}
-
 int CopyOneFile(const char* source, const char* target) {
   char from[kPathRoom], to[kPathRoom];
   if (!Resolved(source, from) || !Resolved(target, to)) return 0;
@@ -66,7 +59,7 @@ int CopyOneFile(const char* source, const char* target) {
       (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) {
     return 0;
   }
-  if (SameExistingFile(from, to)) return 0;
+  if (IsSameFile(from, to)) return 0;
   Descriptor in(open(from, O_RDONLY | O_CLOEXEC));
   if (in.fd < 0 || fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     return 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/file_copy.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,32 +26,11 @@ bool SameFileIndex(HANDLE a, HANDLE b) {
       !GetFileInformationByHandle(b, &y)) {
     return false;
   }
+  // A system that keeps no index gives 0 for every file.
   return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
          x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
-}
-
-// The full paths match without regard to ASCII case. The file index alone is
-// not enough: on the 9x family it is not kept for every file system.
-bool SameFullPath(const char* first, const char* second) {
-  char a[kPathRoom], b[kPathRoom];
-  DWORD lengthA = GetFullPathNameA(first, sizeof a, a, nullptr);
-  DWORD lengthB = GetFullPathNameA(second, sizeof b, b, nullptr);
-  if (lengthA == 0 || lengthA >= sizeof a || lengthA != lengthB) return false;
-  for (DWORD i = 0; i < lengthA; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x == '/') x = '\\';
-    if (y == '/') y = '\\';
-    if (x != y) return false;
-  }
-  return true;
-}
-
-HANDLE OpenForLooking(const char* path) {
-  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+         x.nFileIndexLow == y.nFileIndexLow &&
+         (x.nFileIndexHigh | x.nFileIndexLow) != 0;
 }
 
 bool CopyContents(HANDLE from, HANDLE to) {
@@ -68,15 +48,6 @@ bool CopyContents(HANDLE from, HANDLE to) {
 
 }  // namespace
 
-int SameExistingFile(const char* first, const char* second) {
-  if (!first || !second) return 0;
-  OpenHandle a(OpenForLooking(first));
-  if (!a.Valid()) return 0;
-  OpenHandle b(OpenForLooking(second));
-  if (!b.Valid()) return 0;
-  return SameFullPath(first, second) || SameFileIndex(a.handle, b.handle);
-}
-
 int CopyOneFile(const char* source, const char* target) {
   if (!source || !target) return 0;
   // A read-only target is refused outright: Windows would refuse to open it,
@@ -86,7 +57,7 @@ int CopyOneFile(const char* source, const char* target) {
       (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
     return 0;
   }
-  if (SameExistingFile(source, target)) return 0;
+  if (IsSameFile(source, target)) return 0;
   OpenHandle from(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!from.Valid()) return 0;

@@ -164,7 +164,8 @@ int AddSearchEntry(SearchCore* search, const FoundEntry& entry) {
 }
 
 SearchHandle StartReporting(SearchCore* search, FoundEntry* found) {
-  search->order = new (std::nothrow) uint32_t[search->count ? search->count : 1];
+  search->order =
+      new (std::nothrow) uint32_t[search->count ? search->count : 1];
   if (!search->order) {
     EndSearchCore(search);
     return kNoSearch;

@@ -217,7 +217,8 @@ int ReplaceFile(const char* from, const char* to) {
 int ResolvePath(const char* path, char* buffer, uint32_t room) {
   if (!buffer) return 0;
   BoundedText text(buffer, room);
-  for (const char* p = path ? path : ""; *p; ++p) text.Add(*p == '/' ? '\\' : *p);
+  for (const char* p = path ? path : ""; *p; ++p)
+    text.Add(*p == '/' ? '\\' : *p);
   return text.Fits() ? 1 : 0;
 }
 
@@ -257,8 +258,8 @@ constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 
 int64_t SecondsSince1970(const FILETIME& time) {
-  int64_t units = (static_cast<int64_t>(time.dwHighDateTime) << 32) |
-                  time.dwLowDateTime;
+  int64_t units =
+      (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   if (units == 0) return -1;
   int64_t since = units - kUnixEpochInFileTime;
   int64_t seconds = since / kFileTimeUnitsPerSecond;
@@ -632,10 +633,9 @@ int FindProgramOnSearchPath(const char* name, char* buffer, uint32_t room) {
       length -= 2;
     }
     // Only full paths: a relative entry would search the working directory.
-    bool full = (length >= 3 && directory[1] == ':' &&
-                 IsSeparator(directory[2])) ||
-                (length >= 2 && IsSeparator(directory[0]) &&
-                 IsSeparator(directory[1]));
+    bool full =
+        (length >= 3 && directory[1] == ':' && IsSeparator(directory[2])) ||
+        (length >= 2 && IsSeparator(directory[0]) && IsSeparator(directory[1]));
     if (full) {
       char candidate[kPathRoom];
       BoundedText text(candidate, sizeof candidate);

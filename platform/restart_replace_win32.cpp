@@ -99,11 +99,18 @@ int IsFileInUse(const char* path) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
+typedef BOOL(WINAPI* MoveFileExCall)(LPCSTR, LPCSTR, DWORD);
+
 int ReplaceAtRestart(const char* from, const char* to) {
-  // The 9x family has MoveFileExA only as a stub that fails.
+  // The 9x family has MoveFileExA at most as a stub that fails; looked up,
+  // so that the program starts where kernel32 lacks it altogether.
   if (GetVersion() & 0x80000000u) return ScheduleInWininit(from, to);
-  return MoveFileExA(from, to,
-                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
+  MoveFileExCall moveFileEx = reinterpret_cast<MoveFileExCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                             "MoveFileExA")));
+  if (!moveFileEx) return 0;
+  return moveFileEx(from, to,
+                    MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
              ? 1
              : 0;
 }

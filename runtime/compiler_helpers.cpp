@@ -1,5 +1,6 @@
 // What the compiler calls on its own in a program without the C runtime: the
-// memory and string helpers it emits for copies, fills and comparisons, the
+// memory and string helpers it emits for copies, fills and comparisons (and
+// the few others that the shared code of support/ and platform/ calls), the
 // stack probe of frames larger than a page, and the slot of a pure virtual
 // function.
 #include <windows.h>
@@ -39,6 +40,30 @@ int memcmp(const void* a, const void* b, std::size_t size) {
     if (*x != *y) return *x < *y ? -1 : 1;
   }
   return 0;
+}
+
+void* memchr(const void* block, int value, std::size_t size) {
+  const unsigned char* b = static_cast<const unsigned char*>(block);
+  for (; size--; ++b) {
+    if (*b == static_cast<unsigned char>(value))
+      return const_cast<unsigned char*>(b);
+  }
+  return nullptr;
+}
+
+char* strchr(const char* text, int value) {
+  for (;; ++text) {
+    if (*text == static_cast<char>(value)) return const_cast<char*>(text);
+    if (!*text) return nullptr;
+  }
+}
+
+int strcmp(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (; *x && *x == *y; ++x, ++y) {
+  }
+  return *x < *y ? -1 : (*x > *y ? 1 : 0);
 }
 
 std::size_t strlen(const char* text) {

@@ -44,6 +44,7 @@ void FillFileEntry(FileEntry* entry, const FoundEntry& found) {
     entry->attributes = kDirectoryAttribute;
   }
   entry->link = (found.attributes & kFoundLink) ? 1 : 0;
+  entry->nameNotAnsi = (found.attributes & kFoundNameNotAnsi) ? 1 : 0;
   int64_t writeTime = found.writeTime == -1 ? 0 : found.writeTime;
   CalendarTime calendar;
   // A time the host cannot convert leaves both words 0.

@@ -15,6 +15,9 @@ struct FileEntry {
   char name[kPathRoom];  // the entry's own name
   uint8_t link;          // 1 for a symbolic link or junction: delete it as a
                          // link, never what it points to
+  uint8_t nameNotAnsi;   // 1 on Windows for a name the ANSI code page cannot
+                         // spell: no file call reaches the entry, and name
+                         // shows each missing character as \uXXXX
 };
 
 class FileSearch {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +67,10 @@ void ForgetPendingRenames() {
 class FileInUseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Run as the Windows 98 variant, the 9x branch must be the one taken.
+    if (getenv("DISKLOOM_EXPECT_WINDOWS_9X")) {
+      ASSERT_TRUE(On9xFamily());
+    }
     ForgetPendingRenames();
     WriteDiskSet(scratch_.Path("set"),
                  {{1, "root", "APP.EXE", "the new application"},

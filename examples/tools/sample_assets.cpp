@@ -4,11 +4,10 @@
 // so every run packs the same disk set.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "support/directory_path.h"
 
 namespace {
 
@@ -69,10 +68,12 @@ std::vector<uint8_t> Picture(int diskNumber) {
   return out;
 }
 
-bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  FILE* f = std::fopen(path.string().c_str(), "wb");
+// Through the platform rather than std::filesystem, whose Windows build
+// imports calls that Windows 2000 lacks.
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string parent = path.substr(0, path.find_last_of('/'));
+  if (!MakeDirectoryPath(parent.c_str())) return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sample_assets SAMPLE-DIRECTORY\n");
     return 2;
   }
-  const fs::path base = argv[1];
+  const std::string base = argv[1];
   struct Generated {
     const char* path;
     uint32_t seed;
@@ -97,15 +98,16 @@ int main(int argc, char** argv) {
       {"root/data/TEXTURES.DAT", 41, 640000},
   };
   for (const auto& g : files) {
-    if (!Write(base / g.path, Noise(g.seed, g.size))) {
-      std::fprintf(stderr, "sample_assets: can't write %s\n", (base / g.path).string().c_str());
+    const std::string path = base + "/" + g.path;
+    if (!Write(path, Noise(g.seed, g.size))) {
+      std::fprintf(stderr, "sample_assets: can't write %s\n", path.c_str());
       return 1;
     }
   }
   for (int disk : {1, 3}) {
-    fs::path pcx = base / "BACK" / ("BACK" + std::to_string(disk) + ".PCX");
+    std::string pcx = base + "/BACK/BACK" + std::to_string(disk) + ".PCX";
     if (!Write(pcx, Picture(disk))) {
-      std::fprintf(stderr, "sample_assets: can't write %s\n", pcx.string().c_str());
+      std::fprintf(stderr, "sample_assets: can't write %s\n", pcx.c_str());
       return 1;
     }
   }

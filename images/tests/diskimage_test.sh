@@ -15,6 +15,9 @@ emulator=()
 if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; emulator=("$@"); fi
 suffix=""
 [ ${#emulator[@]} -eq 0 ] || suffix=.exe
+# Absolute, for the runs made from another folder.
+bin=$(cd "$bin" && pwd)
+[ ${#emulator[@]} -eq 0 ] || [ ! -e "${emulator[0]}" ] || emulator[0]=$(realpath "${emulator[0]}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-images.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=0
@@ -105,6 +108,12 @@ done
 mkdir -p "$work/trees/empty"
 di --label "Velkor 1" "$work/trees/empty" "$work/empty.img" >/dev/null || fail "empty folder"
 check_image "$work/empty.img" "$work/trees/empty" 1440 "VELKOR 1"
+
+# "." and ".." are labelled with the names of the folders they stand for.
+(cd "$tree/a/b" && di . "$work/dot.img" >/dev/null && di .. "$work/dotdot.img" >/dev/null) || fail "diskimage . or .."
+mlabel -s -i "$work/dot.img" :: | grep -qx " Volume label is B *" &&
+  mlabel -s -i "$work/dotdot.img" :: | grep -qx " Volume label is A *" && pass ||
+  fail "labels of . and ..: $(mlabel -s -i "$work/dot.img" ::) / $(mlabel -s -i "$work/dotdot.img" ::)"
 
 # Reproducible: the same folder gives the same bytes; with SOURCE_DATE_EPOCH
 # a copy made at another time does too, and carries that date.

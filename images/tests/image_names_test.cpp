@@ -21,7 +21,8 @@ TEST(FloppyFormats, ImagesHaveTheExactSizeOfEachFormat) {
     EXPECT_EQ(ImageBytes(*format), c.bytes) << c.kilobytes;
     EXPECT_EQ(DataClusters(*format), c.clusters) << c.kilobytes;
     // The FAT must have an entry for every cluster: 12 bits each.
-    EXPECT_GE(format->sectorsPerFat * kSectorBytes * 2 / 3, c.clusters + 2) << c.kilobytes;
+    EXPECT_GE(format->sectorsPerFat * kSectorBytes * 2 / 3, c.clusters + 2)
+        << c.kilobytes;
   }
   EXPECT_EQ(FindFloppyFormat(1400), nullptr);
 }
@@ -36,13 +37,14 @@ TEST(ShortNames, ValidUpperCaseNamesKeepThemselvesOthersGetAnAlias) {
       {"A", "A", 1},
       {"12345678.123", "12345678.123", 1},
       {"SETUP.INF", "SETUP.INF", 1},
-      {"readme.txt", "README.TXT", 2},            // lower case needs the long name
-      {"Read Me.txt", "README~1.TXT", 2},         // blanks go
-      {"123456789.TXT", "123456~1.TXT", 2},       // base too long
-      {"archive.tar.gz", "ARCHIV~1.GZ", 3},       // the last dot starts the extension
-      {".keep", "KEEP~1", 2},                     // leading dots go
-      {"a+b,c;d=e[f].txt", "A_B_C_~1.TXT", 3},    // invalid characters become '_'
-      {"LONG.HTML", "LONG~1.HTM", 2},             // extension too long
+      {"readme.txt", "README.TXT", 2},       // lower case needs the long name
+      {"Read Me.txt", "README~1.TXT", 2},    // blanks go
+      {"123456789.TXT", "123456~1.TXT", 2},  // base too long
+      {"archive.tar.gz", "ARCHIV~1.GZ",
+       3},                     // the last dot starts the extension
+      {".keep", "KEEP~1", 2},  // leading dots go
+      {"a+b,c;d=e[f].txt", "A_B_C_~1.TXT", 3},  // invalid characters become '_'
+      {"LONG.HTML", "LONG~1.HTM", 2},           // extension too long
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEF~1", 3},
   };
   for (const Case& c : cases) {
@@ -63,7 +65,8 @@ TEST(ShortNames, AliasesInOneFolderNeverCollideWithEachOtherOrRealNames) {
 
   // Past nine the tail takes one more character from the base.
   std::vector<std::string> many;
-  for (int i = 0; i < 12; ++i) many.push_back("document number " + std::to_string(i));
+  for (int i = 0; i < 12; ++i)
+    many.push_back("document number " + std::to_string(i));
   assigned = AssignShortNames(many);
   EXPECT_EQ(assigned[8], "DOCUME~9");
   EXPECT_EQ(assigned[9], "DOCUM~10");
@@ -76,7 +79,8 @@ TEST(LongNames, EntriesCarryTheNameInPartsWithTheChecksum) {
   PackShortName("README~1.TXT", packed);
   EXPECT_EQ(memcmp(packed, "README~1TXT", 11), 0);
   uint8_t sum = 0;
-  for (uint8_t b : packed) sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + b);
+  for (uint8_t b : packed)
+    sum = static_cast<uint8_t>(((sum & 1) << 7) + (sum >> 1) + b);
   EXPECT_EQ(LongNameChecksum(packed), sum);
 
   // 14 characters: two parts; the second holds "x", the terminator, then
@@ -141,14 +145,17 @@ TEST(Stamps, UtcCalendarAndTheFormatsYears) {
     int year, month, day, hour, minute, second;
   } cases[] = {
       {315532800, 1980, 1, 1, 0, 0, 0},
-      {951782400 + 86399, 2000, 2, 29, 23, 59, 58},  // leap day, odd second rounds down
+      {951782400 + 86399, 2000, 2, 29, 23, 59,
+       58},  // leap day, odd second rounds down
       {1766016000, 2025, 12, 18, 0, 0, 0},
-      {0, 1980, 1, 1, 0, 0, 0},                       // before 1980: held at its start
-      {4354819200LL, 2107, 12, 31, 23, 59, 58},      // 2108: held at the end
+      {0, 1980, 1, 1, 0, 0, 0},  // before 1980: held at its start
+      {4354819200LL, 2107, 12, 31, 23, 59, 58},  // 2108: held at the end
   };
   for (const Case& c : cases) {
     DosStamp stamp = UtcStamp(c.time);
-    EXPECT_EQ(stamp.date, ((c.year - 1980) << 9) | (c.month << 5) | c.day) << c.time;
-    EXPECT_EQ(stamp.time, (c.hour << 11) | (c.minute << 5) | (c.second / 2)) << c.time;
+    EXPECT_EQ(stamp.date, ((c.year - 1980) << 9) | (c.month << 5) | c.day)
+        << c.time;
+    EXPECT_EQ(stamp.time, (c.hour << 11) | (c.minute << 5) | (c.second / 2))
+        << c.time;
   }
 }

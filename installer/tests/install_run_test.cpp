@@ -8,6 +8,7 @@
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/setup_manifest_reader.h"
+#include "platform/system_files.h"
 #include "installer/tests/install_test_support.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,13 @@ class InstallRunTest : public ::testing::Test {
     return RunInstall(manifest_, Disk(1).c_str(), places, observer, journal);
   }
   std::string Journal() { return scratch_.Path("install.jnl"); }
+  // The shared count of a file of the system folder, by the path the
+  // install gives it.
+  uint32_t SharedCount(const char* name) {
+    uint32_t count = 99;
+    EXPECT_EQ(ReadSharedCount((System() + "\\" + name).c_str(), &count), 1);
+    return count;
+  }
 
   // What the set puts where.
   Tree ExpectedTarget() {
@@ -128,6 +136,43 @@ TEST_F(InstallRunTest, InstallsTwiceOverItselfAndLeavesNothingBehind) {
   ASSERT_EQ(Install(second), kInstalled) << second.Log();
   EXPECT_EQ(ReadTree(Target()), ExpectedTarget());
   EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+  // Each install that uses a system file counts it; the second one found it
+  // as new as its own and left it.
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 2u);
+  EXPECT_NE(second.Log().find("SHARED.DLL: the file there is as new"),
+            std::string::npos) << second.Log();
+}
+
+void SetWriteYear(const std::string& path, int year) {
+  struct tm day = {};
+  day.tm_year = year - 1900;
+  day.tm_mday = 1;
+  day.tm_hour = 12;
+  day.tm_isdst = -1;
+  auto since = std::chrono::seconds(mktime(&day) - time(nullptr));
+  fs::last_write_time(path, fs::file_time_type::clock::now() + since);
+}
+
+// Without version resources (none are read on this host) the dates decide,
+// for the system folder only: the target's files are always replaced.
+TEST_F(InstallRunTest, ANewerSystemFileStaysAndAnOlderOneIsReplaced) {
+  WriteTree(System(), {{"SHARED.DLL", "newer shared"}});
+  WriteTree(Target(), {{"APP.EXE", "newer application"}});
+  SetWriteYear(System() + "/SHARED.DLL", 2001);
+  SetWriteYear(Target() + "/APP.EXE", 2001);
+  RecordingObserver newer;
+  ASSERT_EQ(Install(newer), kInstalled) << newer.Log();
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "newer shared"}}));
+  EXPECT_EQ(ReadTree(Target())["APP.EXE"], "MZ application");
+  EXPECT_NE(newer.Log().find("SHARED.DLL: the file there is newer"),
+            std::string::npos) << newer.Log();
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 1u);
+
+  SetWriteYear(System() + "/SHARED.DLL", 1985);
+  RecordingObserver older;
+  ASSERT_EQ(Install(older), kInstalled) << older.Log();
+  EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "system file"}}));
+  EXPECT_EQ(SharedCount("SHARED.DLL"), 2u);
 }
 
 const Tree kTargetBefore = {
@@ -161,6 +206,7 @@ TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
     ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
   }
   const uint32_t operations = InstallOperationCount();
+  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
   ASSERT_GT(operations, 20u);
   fs::remove_all(Target());
   fs::remove_all(System());
@@ -174,11 +220,13 @@ TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
     ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
     EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
     EXPECT_EQ(ReadTree(System()), systemBefore);
+    EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << observer.Log();
     EXPECT_FALSE(fs::exists(Journal()));
   }
   SetInstallFault(-1);
   fs::remove_all(Target());
   fs::remove_all(System());
+  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
   WriteTree(Target(), before);
   WriteTree(System(), systemBefore);
   RecordingObserver last;
@@ -203,6 +251,7 @@ TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
     ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
   }
   const uint32_t operations = InstallOperationCount();
+  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
   fs::remove_all(Target());
   fs::remove_all(System());
   WriteTree(Target(), kTargetBefore);
@@ -220,6 +269,7 @@ TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
     ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1) << next.Log();
     EXPECT_EQ(ReadTree(Target()), kTargetBefore) << next.Log();
     EXPECT_EQ(ReadTree(System()), kSystemBefore);
+    EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << next.Log();
     EXPECT_FALSE(fs::exists(journal));
   }
   // The kills did leave changes behind for the recovery to undo.

@@ -154,10 +154,9 @@ TEST(RegisterSplashClassTest, ClassHasTheIconArrowAndHollowBrush) {
 // GetVersion, every other run the NT family.
 TEST(WindowsFamilyTest, IsTheOneTheRunAskedFor) {
   char wanted[8] = "";
-  bool want9x =
-      GetEnvironmentVariableA("DISKLOOM_EXPECT_WINDOWS_9X", wanted,
-                              sizeof wanted) > 0 &&
-      std::string(wanted) == "1";
+  bool want9x = GetEnvironmentVariableA("DISKLOOM_EXPECT_WINDOWS_9X", wanted,
+                                        sizeof wanted) > 0 &&
+                std::string(wanted) == "1";
   DWORD version = GetVersion();
   EXPECT_EQ((version & 0x80000000u) != 0, want9x) << std::hex << version;
 }

@@ -3,6 +3,7 @@
 // buffers, stop the build with a message.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,41 @@ TEST_F(NamesTest, NamesAWindowsDiskCannotHoldStopTheBuildFirst) {
     EXPECT_FALSE(Exists("DISK1"));
     EXPECT_EQ(Snapshot({"setup", "system", "root", "DISK2"}), before);
   }
+}
+
+// Windows only: a name the ANSI code page cannot spell would be found as
+// "??.txt", which opens nothing, and silently left out. Hangul (which only
+// code page 949 spells; Wine's is another unless its locale is Korean) and a
+// Devanagari letter (which no ANSI code page spells).
+TEST_F(NamesTest, NamesTheAnsiCodePageCannotSpellStopTheBuildFirst) {
+  if (IsPosixHost()) GTEST_SKIP() << "POSIX names have no ANSI code page";
+  WriteInstallLibrary();
+  WriteFileOfSize("root/A.DAT", 10);
+  MakeDirectory("root/sub");
+  const std::filesystem::path odd =
+      std::filesystem::path(Path("root/sub")) /
+      std::filesystem::u8path("\xEC\x84\xA4\xEC\xB9\x98\xE0\xA4\x95.txt");
+  { std::ofstream(odd) << "odd"; }
+  ASSERT_TRUE(std::filesystem::exists(odd));
+
+  BuildRun run = Run({});
+
+  const char kCannotSpell[] =
+      ": this Windows can't spell the name in its ANSI code page (\\uXXXX "
+      "marks each character it lacks); rename it, or build where the code "
+      "page holds it";
+  auto expected = [&](const std::string& shownName) {
+    return Banner() + DiskSize(1400) +
+           Error(Path("root/sub") + "\\" + shownName + kCannotSpell) + Prompt();
+  };
+  // Under code page 949 the Hangul is spelt and only the last letter is not.
+  EXPECT_TRUE(run.output == expected("\\uC124\\uCE58\\u0915.txt") ||
+              run.output == expected("\xBC\xB3\xC4\xA1\\u0915.txt"))
+      << run.output;
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_TRUE(CompressorLog().empty());
+  EXPECT_FALSE(Exists("DISK1"));
+  EXPECT_TRUE(std::filesystem::exists(odd));
 }
 
 TEST_F(NamesTest, NamesThatDifferOnlyInCaseStopTheBuildFirst) {
