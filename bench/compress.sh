@@ -11,7 +11,7 @@
 # encoder's code. Single-threaded: the tools run one at a time, and our
 # compress on one thread (COMPRESS_THREADS=1).
 #
-# Needs: g++, mscompress, libwine:i386 (all in scripts/install-deps.sh).
+# Needs: cmake, g++, mscompress, libwine:i386 (all in scripts/install-deps.sh).
 # Environment: BENCH_DIR (scratch, default build/bench), BENCH_CONCAT_MB
 # (size of the concatenated file per corpus, default 64).
 set -euo pipefail
@@ -24,18 +24,14 @@ mkdir -p "$work/bin"
 
 command -v mscompress >/dev/null || { echo "bench: mscompress is missing (apt-get install mscompress)" >&2; exit 1; }
 
-# Our programs, built as the project's default build type builds them (-O2,
-# the C++ runtime linked in).
-link="-static-libgcc -static-libstdc++ -pthread"
-codec="compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
-  compress/szdd_decoder.cpp"
-g++ -std=c++17 -O2 -DNDEBUG -I. compress/compress_main.cpp compress/file_job.cpp \
-  $codec platform/*_posix.cpp platform/platform_shared.cpp \
-  $link -o "$work/bin/compress"
-g++ -std=c++17 -O2 -DNDEBUG -I. compress/szexpand_main.cpp compress/file_job.cpp \
-  $codec platform/*_posix.cpp platform/platform_shared.cpp \
-  $link -o "$work/bin/szexpand"
-g++ -std=c++17 -O2 bench/szdd_limit.cpp -o "$work/bin/szdd_limit"
+# Our programs, from the project's build description as its default build
+# type builds them (-O2, the C++ runtime linked in), in a build folder of the
+# benchmark's own.
+programs=build/bench-programs
+mkdir -p build
+cmake -S . -B "$programs" >"$programs.configure.log" 2>&1 || { cat "$programs.configure.log"; exit 1; }
+cmake --build "$programs" -j "$(nproc)" --target compress szexpand szdd_limit >/dev/null
+cp "$programs/bin/compress" "$programs/bin/szexpand" "$programs/bin/szdd_limit" "$work/bin/"
 
 # The corpora, copied flat under numbered names (mscompress writes NAME_
 # beside each file).

@@ -111,14 +111,15 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
       fits = CopyValue(options->logPath, sizeof options->logPath, value, n);
     }
     if (!fits) {
-      CopyText(message, room, keyword == 3 ? "the /D= folder is too long"
-                                           : "the /LOG= path is too long");
+      CopyText(message, room,
+               keyword == 3 ? "the /D= folder is too long"
+                            : "the /LOG= path is too long");
       return 0;
     }
     if ((keyword == 3 && !options->target[0]) ||
         (keyword == 5 && !options->logPath[0])) {
-      CopyText(message, room, keyword == 3 ? "/D= names no folder"
-                                           : "/LOG= names no file");
+      CopyText(message, room,
+               keyword == 3 ? "/D= names no folder" : "/LOG= names no file");
       return 0;
     }
     p = next;

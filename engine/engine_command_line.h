@@ -6,10 +6,10 @@
 #include "platform/platform.h"
 
 struct EngineOptions {
-  char folder[kPathRoom];  // disk 1's folder, no quotes, no trailing '\'
-  int silent;              // /S
-  char target[kPathRoom];  // /D=, "" when not given
-  char logPath[kPathRoom]; // /LOG=, "" when not given
+  char folder[kPathRoom];   // disk 1's folder, no quotes, no trailing '\'
+  int silent;               // /S
+  char target[kPathRoom];   // /D=, "" when not given
+  char logPath[kPathRoom];  // /LOG=, "" when not given
 };
 
 // Parses the arguments after the program's name (GetCommandLineA without

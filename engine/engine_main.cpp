@@ -5,9 +5,12 @@
 #include "engine/engine_settings.h"
 #include "engine/interactive.h"
 #include "engine/silent_install.h"
+#include "engine/uninstaller.h"
 #include "installer/setup_manifest_reader.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Copied into the target as UNINSTAL.EXE, the engine is the uninstaller.
+  if (IsUninstaller()) return RunUninstaller(GetCommandLineA());
   EngineSetup setup;
   RecordArray manifest(sizeof(ManifestEntry));
   char message[kManifestMessageRoom];

@@ -5,9 +5,11 @@
 #include "engine/engine_command_line.h"
 #include "installer/install_text.h"
 #include "installer/setup_manifest_reader.h"
+#include "support/directory_path.h"
 
 namespace {
 
+const char kDefaultLogFolder[] = "c:\\_install";
 const char kDefaultLog[] = "c:\\_install\\install.log";
 const char kDefaultTitle[] = "Setup";
 
@@ -29,16 +31,17 @@ int FindCompanion(const char* ownFolder, const char* disk1Folder,
                   unsigned messageRoom) {
   if (JoinPath(path, room, ownFolder, name) && FileExists(path)) return 1;
   if (JoinPath(path, room, disk1Folder, name) && FileExists(path)) return 1;
-  FormatText(message, messageRoom, "%s is missing: it is neither in %s nor in %s",
-             name, ownFolder, disk1Folder);
+  FormatText(message, messageRoom,
+             "%s is missing: it is neither in %s nor in %s", name, ownFolder,
+             disk1Folder);
   return 0;
 }
 
 // One [Setup] key; 0 when the value does not fit in room bytes.
 int ReadKey(const char* path, const char* key, const char* fallback,
             char* value, unsigned room) {
-  DWORD got = GetPrivateProfileStringA("Setup", key, fallback, value, room,
-                                       path);
+  DWORD got =
+      GetPrivateProfileStringA("Setup", key, fallback, value, room, path);
   // A value that filled the buffer may have been cut: refuse it.
   return got + 1 < room;
 }
@@ -74,7 +77,8 @@ int ReadSetupIni(const char* path, EngineSetup* setup, char* message,
       return 0;
     }
   }
-  if (!setup->title[0]) CopyText(setup->title, sizeof setup->title, kDefaultTitle);
+  if (!setup->title[0])
+    CopyText(setup->title, sizeof setup->title, kDefaultTitle);
   return CopyText(setup->iniPath, sizeof setup->iniPath, path);
 }
 
@@ -92,6 +96,10 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
   CopyText(setup->commandTarget, sizeof setup->commandTarget, options.target);
   if (options.logPath[0]) {
     CopyText(setup->logPath, sizeof setup->logPath, options.logPath);
+  } else {
+    // The launcher has made it; an engine started some other way makes it
+    // for its log and journal.
+    MakeDirectoryPath(kDefaultLogFolder);
   }
   setup->silent = options.silent;
   // The journal lives beside the log, where a silent install may write.
@@ -131,8 +139,8 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
   }
   setup->manifest = &manifest;
 
-  UINT system = GetSystemDirectoryA(setup->systemFolder,
-                                    sizeof setup->systemFolder);
+  UINT system =
+      GetSystemDirectoryA(setup->systemFolder, sizeof setup->systemFolder);
   if (system == 0 || system >= sizeof setup->systemFolder) {
     CopyText(message, room, "the Windows system folder cannot be found");
     return 0;

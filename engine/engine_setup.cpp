@@ -54,6 +54,13 @@ int InstallTo(const EngineSetup& setup, const char* target,
     observer.LogLine(line);
     return kInstallFailed;
   }
+  UninstallSetup uninstall;
+  if (!OwnProgramPath(uninstall.program, sizeof uninstall.program) ||
+      !CopyText(uninstall.title, sizeof uninstall.title, setup.title)) {
+    observer.LogLine("cannot tell where the engine itself is");
+    return kInstallFailed;
+  }
   return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,
-                    setup.journalPath[0] ? setup.journalPath : nullptr);
+                    setup.journalPath[0] ? setup.journalPath : nullptr,
+                    &uninstall);
 }

@@ -12,8 +12,8 @@ constexpr unsigned kSetupTextRoom = 256;
 
 struct EngineSetup {
   // Command line: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]
-  char disk1Folder[kPathRoom];  // FOLDER, unquoted, no trailing backslash
-  int silent;                   // /S
+  char disk1Folder[kPathRoom];    // FOLDER, unquoted, no trailing backslash
+  int silent;                     // /S
   char commandTarget[kPathRoom];  // /D=, "" when not given
   char logPath[kPathRoom];        // /LOG=, else c:\_install\install.log
   char journalPath[kPathRoom];    // install.jnl beside the log: the running
@@ -21,11 +21,11 @@ struct EngineSetup {
                                   // start if the install was interrupted
 
   // setup.ini, [Setup] section ("" for a key that is not there).
-  char iniPath[kPathRoom];           // where it was read
-  char title[kSetupTextRoom];        // Title=
-  char defaultTarget[kPathRoom];     // Target=
-  char group[kSetupTextRoom];        // Group= (Start-menu folder)
-  char program[kPathRoom];           // Program=, relative to the target
+  char iniPath[kPathRoom];        // where it was read
+  char title[kSetupTextRoom];     // Title=
+  char defaultTarget[kPathRoom];  // Target=
+  char group[kSetupTextRoom];     // Group= (Start-menu folder)
+  char program[kPathRoom];        // Program=, relative to the target
 
   char manifestPath[kPathRoom];  // where setup.inf was read
   const RecordArray* manifest;   // its lines, every one checked

@@ -29,7 +29,8 @@ int RunSilentInstall(const EngineSetup& setup) {
   SilentObserver observer(log);
   const char* target = ChosenTarget(setup);
   if (!target[0]) {
-    log.WriteLine("no target folder: setup.ini gives no Target= and no /D= was given");
+    log.WriteLine(
+        "no target folder: setup.ini gives no Target= and no /D= was given");
     log.WriteLine("exit status 1");
     return kInstallFailed;
   }

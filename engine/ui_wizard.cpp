@@ -22,12 +22,14 @@
 
 namespace {
 
-// Messages to the progress page.
-const UINT kProgressMessage = WM_APP + 1;  // sent: lParam InstallProgress
-const UINT kAskDiskMessage =
-    WM_APP + 2;  // sent: wParam disk, lParam DiskQuestion
-const UINT kDamagedMessage = WM_APP + 3;  // sent: wParam disk, lParam file name
-const UINT kDoneMessage = WM_APP + 4;     // posted: wParam exit status
+// Messages to the progress page. Sent by the worker: progress (lParam an
+// InstallProgress), a disk question (wParam the disk, lParam a DiskQuestion),
+// a damaged file (wParam the disk, lParam its name). Posted by the worker as
+// its last step: the end (wParam the exit status).
+const UINT kProgressMessage = WM_APP + 1;
+const UINT kAskDiskMessage = WM_APP + 2;
+const UINT kDamagedMessage = WM_APP + 3;
+const UINT kDoneMessage = WM_APP + 4;
 
 const int kProgressRange = 1000;
 const int kPageCount = 4;

@@ -74,13 +74,12 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
     CloseFile(in.file);
     return ExpansionResult::kFailed;
   }
-  WriteState out = {InstallCreateFileBeside(targetPath, temporary,
-                                            sizeof temporary),
-                    &observer, &progress, 0, 0};
+  WriteState out = {
+      InstallCreateFileBeside(targetPath, temporary, sizeof temporary),
+      &observer, &progress, 0, 0};
   if (out.file == kNoFile) {
     CloseFile(in.file);
-    Log(observer, "cannot create a file in the folder of %s%s", targetPath,
-        "");
+    Log(observer, "cannot create a file in the folder of %s%s", targetPath, "");
     return ExpansionResult::kFailed;
   }
 

@@ -1,6 +1,7 @@
 #include "installer/install_io.h"
 
 #include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
 
 namespace {
 
@@ -72,4 +73,9 @@ int InstallSetWriteDate(FileHandle file, int year, int month, int day) {
 
 int InstallWriteSharedCount(const char* path, uint32_t count) {
   return Granted() && WriteSharedCount(path, count);
+}
+
+int InstallWriteUninstallEntry(const char* key, const char* displayName,
+                               const char* uninstallString) {
+  return Granted() && WriteUninstallEntry(key, displayName, uninstallString);
 }

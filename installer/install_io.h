@@ -33,3 +33,5 @@ int InstallClose(FileHandle file);
 int InstallMoveIntoPlace(const char* from, const char* target);
 int InstallSetWriteDate(FileHandle file, int year, int month, int day);
 int InstallWriteSharedCount(const char* path, uint32_t count);
+int InstallWriteUninstallEntry(const char* key, const char* displayName,
+                               const char* uninstallString);

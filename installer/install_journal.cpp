@@ -5,6 +5,7 @@
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
 
 namespace {
 
@@ -180,6 +181,19 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
           whole = 0;
         }
         break;
+      case JournalAction::kRegisteredUninstall:
+        if (!record.kept[0] && !RemoveUninstallEntry(record.path)) {
+          LogPath(observer, "rollback: cannot remove the uninstall entry %s",
+                  record.path);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kMadeShortcut:
+        if (!DeleteIfThere(record.path)) {
+          LogPath(observer, "rollback: cannot delete %s", record.path);
+          whole = 0;
+        }
+        break;
       case JournalAction::kCommitted:
         break;
     }
@@ -262,8 +276,7 @@ int InstallJournal::MakeFolders(const char* path, InstallObserver& observer) {
     return 0;
   }
   char parent[kJournalPathRoom];
-  if (ParentOf(path, parent, sizeof parent) &&
-      !MakeFolders(parent, observer)) {
+  if (ParentOf(path, parent, sizeof parent) && !MakeFolders(parent, observer)) {
     return 0;
   }
   if (!Append(JournalAction::kMadeFolder, path, "", observer)) return 0;
@@ -362,6 +375,25 @@ int InstallJournal::CountShared(const char* path, InstallObserver& observer) {
   return 1;
 }
 
+int InstallJournal::RegisterUninstall(const char* key, const char* displayName,
+                                      const char* uninstallString,
+                                      InstallObserver& observer) {
+  const char* existed = UninstallEntryExists(key) ? "1" : "";
+  if (!Append(JournalAction::kRegisteredUninstall, key, existed, observer)) {
+    return 0;
+  }
+  if (!InstallWriteUninstallEntry(key, displayName, uninstallString)) {
+    LogPath(observer, "cannot write the uninstall entry %s", key);
+    return 0;
+  }
+  LogPath(observer, "registered the uninstall entry %s", key);
+  return 1;
+}
+
+int InstallJournal::NoteShortcut(const char* path, InstallObserver& observer) {
+  return Append(JournalAction::kMadeShortcut, path, "", observer);
+}
+
 int InstallJournal::ScheduleForRestart(InstallObserver& observer) {
   JournalRecord record;
   for (uint32_t i = 0; i < records_.Count(); ++i) {
@@ -434,7 +466,8 @@ int RecoverInterruptedInstall(const char* path, InstallObserver& observer) {
         got != sizeof record) {
       break;
     }
-    if (static_cast<JournalAction>(record.action) == JournalAction::kCommitted) {
+    if (static_cast<JournalAction>(record.action) ==
+        JournalAction::kCommitted) {
       committed = 1;
     }
     readable = records.AppendRecord(&record);

@@ -31,6 +31,9 @@ enum class JournalAction : int32_t {
                        // delete
   kCountedShared = 8,  // path: a shared system file whose count goes up;
                        // kept: its count before, in decimal
+  kRegisteredUninstall = 9,  // path: the Uninstall key written; kept: "1"
+                             // when it was there before (it then stays)
+  kMadeShortcut = 10,  // path: a shortcut file that was not there
 };
 
 // Room for the temporary names made beside a destination path.
@@ -72,6 +75,17 @@ class InstallJournal {
   // had none). 1 when done; 0 and a log line when the count cannot be read
   // or written.
   int CountShared(const char* path, InstallObserver& observer);
+  // Writes the product's entry in "Add/Remove Programs" (see
+  // WriteUninstallEntry). 1 when done.
+  int RegisterUninstall(const char* key, const char* displayName,
+                        const char* uninstallString, InstallObserver& observer);
+  // Records a shortcut about to be made at path (not there before). 1 when
+  // recorded.
+  int NoteShortcut(const char* path, InstallObserver& observer);
+  // The i-th record, oldest first.
+  int Record(uint32_t i, JournalRecord* record) const {
+    return records_.GetRecord(record, i);
+  }
 
   // Hands the files waiting beside files in use to the system, to be moved
   // into place when it next starts. 1 when all were scheduled (or there

@@ -103,7 +103,8 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
-                          InstallObserver& observer, const char* journalPath) {
+                          InstallObserver& observer, const char* journalPath,
+                          const UninstallSetup* uninstall) {
   if (journalPath && !RecoverInterruptedInstall(journalPath, observer)) {
     return kInstallFailed;
   }
@@ -120,8 +121,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       Log(observer, "the free space at %s cannot be read; installing anyway",
           drives[d].folder);
     } else if (drives[d].needed > drives[d].available) {
-      Log(observer,
-          "not enough space for %s: %U bytes needed, %U bytes free",
+      Log(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
       return kInstallFailed;
     }
@@ -207,6 +207,10 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
+  if (outcome == kInstalled && uninstall &&
+      !RecordForUninstall(*uninstall, places.target, journal, observer)) {
+    outcome = kInstallFailed;
+  }
   if (outcome == kInstalled && !journal.ScheduleForRestart(observer)) {
     outcome = kInstallFailed;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "installer/uninstall_record.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 
@@ -48,8 +49,11 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // observer.LogLine; the result is the exit status. With a journal path, an
 // install interrupted there before is undone first, and this one keeps its
 // journal there while it runs (an install already running there makes this
-// one fail before it starts).
+// one fail before it starts). With `uninstall`, the files are followed by
+// the uninstaller, its log and the product's uninstall entry (see
+// RecordForUninstall).
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,
-                          const char* journalPath = nullptr);
+                          const char* journalPath = nullptr,
+                          const UninstallSetup* uninstall = nullptr);

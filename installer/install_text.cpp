@@ -27,7 +27,8 @@ int AppendText(char* destination, uint32_t room, const char* source) {
 
 int AppendPathPart(char* path, uint32_t room, const char* part) {
   uint32_t have = TextLength(path);
-  int needsSeparator = have > 0 && path[have - 1] != '\\' && path[have - 1] != '/';
+  int needsSeparator =
+      have > 0 && path[have - 1] != '\\' && path[have - 1] != '/';
   uint32_t add = TextLength(part) + (needsSeparator ? 1 : 0);
   if (have + add + 1 > room) return 0;
   if (needsSeparator) path[have++] = '\\';

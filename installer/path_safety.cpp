@@ -14,8 +14,8 @@ int IsDeviceName(const char* name) {
       if (SamePrefixNoCase(name, device, 3)) return 1;
     }
   }
-  if (stem == 4 && (SamePrefixNoCase(name, "COM", 3) ||
-                    SamePrefixNoCase(name, "LPT", 3))) {
+  if (stem == 4 &&
+      (SamePrefixNoCase(name, "COM", 3) || SamePrefixNoCase(name, "LPT", 3))) {
     return name[3] >= '1' && name[3] <= '9';
   }
   return 0;
@@ -40,8 +40,15 @@ int IsSafeName(const char* name) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) return 0;
     switch (c) {
-      case '\\': case '/': case ':': case '*': case '?':
-      case '"': case '<': case '>': case '|':
+      case '\\':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
         return 0;
     }
   }

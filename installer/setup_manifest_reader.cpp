@@ -118,8 +118,9 @@ int ReadManifestText(const char* text, uint32_t size, RecordArray& entries,
       return 0;
     }
     if (!IsSafeName(entry.name) || !IsSafeRelativeDirectory(entry.directory)) {
-      FormatText(message, room, "setup.inf line %d names an unsafe path: %s\\%s",
-                 line, entry.directory, entry.name);
+      FormatText(message, room,
+                 "setup.inf line %d names an unsafe path: %s\\%s", line,
+                 entry.directory, entry.name);
       entries.Clear();
       return 0;
     }

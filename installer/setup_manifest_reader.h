@@ -15,10 +15,10 @@ constexpr int kLastDisk = 100;
 constexpr uint32_t kManifestMessageRoom = 2 * kPathRoom + 80;
 
 struct ManifestEntry {
-  int32_t disk;    // 1..100, never less than the line before
-  int32_t line;    // the line's number in setup.inf, from 1
-  uint32_t size;   // bytes of the file once expanded
-  uint16_t year;   // the date the file gets (at local noon)
+  int32_t disk;   // 1..100, never less than the line before
+  int32_t line;   // the line's number in setup.inf, from 1
+  uint32_t size;  // bytes of the file once expanded
+  uint16_t year;  // the date the file gets (at local noon)
   uint8_t month;
   uint8_t day;
   char name[kPathRoom];       // without the padding blanks

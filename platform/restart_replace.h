@@ -11,3 +11,6 @@ int IsFileInUse(const char* path);
 // Schedules the file `from` to replace `to` when Windows next starts; both
 // exist now. 1 when scheduled. Always 0 on POSIX, which has no such step.
 int ReplaceAtRestart(const char* from, const char* to);
+// Schedules the file (or empty folder, on the NT family) at path to be
+// deleted when Windows next starts. 1 when scheduled; always 0 on POSIX.
+int DeleteAtRestart(const char* path);

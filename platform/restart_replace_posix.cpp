@@ -4,3 +4,4 @@
 int IsFileInUse(const char*) { return 0; }
 
 int ReplaceAtRestart(const char*, const char*) { return 0; }
+int DeleteAtRestart(const char*) { return 0; }

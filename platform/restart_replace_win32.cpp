@@ -18,12 +18,13 @@ int Append(char* buffer, unsigned room, unsigned* used, const char* text) {
 }
 
 // WININIT.INI is read in real mode before Windows starts: it wants short
-// names. The [rename] line is "TARGET=SOURCE"; the line goes right after the
-// section's head, which is made when the file has none.
+// names. The [rename] line is "TARGET=SOURCE" ("NUL=SOURCE" deletes SOURCE,
+// for a null `to`); the line goes right after the section's head, which is
+// made when the file has none.
 int ScheduleInWininit(const char* from, const char* to) {
-  char shortFrom[MAX_PATH], shortTo[MAX_PATH], path[MAX_PATH];
+  char shortFrom[MAX_PATH], shortTo[MAX_PATH] = "NUL", path[MAX_PATH];
   DWORD a = GetShortPathNameA(from, shortFrom, sizeof shortFrom);
-  DWORD b = GetShortPathNameA(to, shortTo, sizeof shortTo);
+  DWORD b = to ? GetShortPathNameA(to, shortTo, sizeof shortTo) : 3;
   UINT c = GetWindowsDirectoryA(path, sizeof path - 13);
   if (a == 0 || a >= sizeof shortFrom || b == 0 || b >= sizeof shortTo ||
       c == 0 || c >= sizeof path - 13) {
@@ -63,10 +64,12 @@ int ScheduleInWininit(const char* from, const char* to) {
   int fits = 1;
   if (insertAt) {
     for (unsigned i = 0; i < insertAt; ++i) updated[used++] = old[i];
-    if (updated[used - 1] != '\n') fits = Append(updated, sizeof updated, &used, "\r\n");
+    if (updated[used - 1] != '\n')
+      fits = Append(updated, sizeof updated, &used, "\r\n");
   } else {
     for (DWORD i = 0; i < oldSize; ++i) updated[used++] = old[i];
-    if (used > 0 && updated[used - 1] != '\n') fits = Append(updated, sizeof updated, &used, "\r\n");
+    if (used > 0 && updated[used - 1] != '\n')
+      fits = Append(updated, sizeof updated, &used, "\r\n");
     fits = fits && Append(updated, sizeof updated, &used, "[rename]\r\n");
   }
   fits = fits && Append(updated, sizeof updated, &used, shortTo) &&
@@ -82,7 +85,8 @@ int ScheduleInWininit(const char* from, const char* to) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
-  BOOL ok = WriteFile(file, updated, used, &written, nullptr) && written == used;
+  BOOL ok =
+      WriteFile(file, updated, used, &written, nullptr) && written == used;
   return CloseHandle(file) && ok;
 }
 
@@ -105,12 +109,21 @@ int ReplaceAtRestart(const char* from, const char* to) {
   // The 9x family has MoveFileExA at most as a stub that fails; looked up,
   // so that the program starts where kernel32 lacks it altogether.
   if (GetVersion() & 0x80000000u) return ScheduleInWininit(from, to);
-  MoveFileExCall moveFileEx = reinterpret_cast<MoveFileExCall>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                             "MoveFileExA")));
+  MoveFileExCall moveFileEx =
+      reinterpret_cast<MoveFileExCall>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("kernel32.dll"), "MoveFileExA")));
   if (!moveFileEx) return 0;
   return moveFileEx(from, to,
                     MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
              ? 1
              : 0;
+}
+
+int DeleteAtRestart(const char* path) {
+  if (GetVersion() & 0x80000000u) return ScheduleInWininit(path, nullptr);
+  MoveFileExCall moveFileEx = reinterpret_cast<MoveFileExCall>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                             "MoveFileExA")));
+  if (!moveFileEx) return 0;
+  return moveFileEx(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 1 : 0;
 }

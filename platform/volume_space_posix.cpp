@@ -24,7 +24,8 @@ int ReadVolumeSpace(const char* folder, VolumeSpace* space) {
   struct statvfs info;
   if (statvfs(Spelled(folder).c_str(), &info) != 0) return 0;
   space->freeBytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
-  space->clusterBytes = info.f_bsize > 0 ? static_cast<uint32_t>(info.f_bsize) : 1;
+  space->clusterBytes =
+      info.f_bsize > 0 ? static_cast<uint32_t>(info.f_bsize) : 1;
   return 1;
 }
 

@@ -8,7 +8,8 @@ namespace {
 // The first Windows 95 takes nothing else for GetDiskFreeSpaceA.
 int RootOf(const char* path, char* root, unsigned room) {
   unsigned n = 0;
-  if (((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+  if (((path[0] >= 'A' && path[0] <= 'Z') ||
+       (path[0] >= 'a' && path[0] <= 'z')) &&
       path[1] == ':') {
     n = 2;
   } else if (path[0] == '\\' && path[1] == '\\') {
@@ -44,8 +45,7 @@ int ReadVolumeSpace(const char* folder, VolumeSpace* space) {
   }
   space->clusterBytes = sectorsPerCluster * bytesPerSector;
   if (space->clusterBytes == 0) space->clusterBytes = 1;
-  space->freeBytes =
-      static_cast<uint64_t>(freeClusters) * space->clusterBytes;
+  space->freeBytes = static_cast<uint64_t>(freeClusters) * space->clusterBytes;
   // Windows 95 before OSR2 lacks the Ex call, and its counts stop at 2 GB.
   FreeSpaceEx ex = reinterpret_cast<FreeSpaceEx>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));

@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds the native, the
 # sanitizer and the Windows configuration, and runs every test of each (the
-# Windows ones under Wine, inside a virtual X display). Exits non-zero when
-# anything failed.
+# Windows ones under Wine, inside a virtual X display), then the fuzz
+# targets. Exits non-zero when anything failed.
+#
+#   scripts/test.sh [STAGE...]    STAGE: native, sanitizer, win32, kit, fuzz
+#
+# Without a stage it runs them all; with stages, only those, in the order
+# given.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
+all_stages=(native sanitizer win32 kit fuzz)
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
+for s in "${stages[@]}"; do
+  case " ${all_stages[*]} " in
+    *" $s "*) ;;
+    *) echo "test: unknown stage '$s' (stages: ${all_stages[*]})" >&2; exit 2 ;;
+  esac
+done
+
+# Installs only what is missing: with everything in place it changes nothing.
 bash scripts/install-deps.sh </dev/null || { echo "test: could not install the packages the tests need" >&2; exit 1; }
 
 failed=()
@@ -85,11 +101,9 @@ run_fuzz() {
 }
 
 mkdir -p build
-stage native run_native
-stage sanitizer run_sanitizer
-stage win32 run_win32
-stage kit run_kit
-[ -f compress/fuzz/run.sh ] && stage fuzz run_fuzz
+for s in "${stages[@]}"; do
+  stage "$s" "run_$s"
+done
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "test: failed: ${failed[*]}"

@@ -9,15 +9,13 @@ out=build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/seeds" "$out/corpus" "$out/plain"
 
-flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
-codec=(compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp
-  compress/szdd_decoder.cpp platform/threads_posix.cpp)
-clang++ "${flags[@]}" compress/fuzz/szdd_fuzz.cpp "${codec[@]}" -pthread -o "$out/szdd_fuzz"
-clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
-  compress/szdd_decoder.cpp platform/*_posix.cpp platform/platform_shared.cpp \
-  -pthread -o "$out/compress"
+# The fuzz target and the compressor for the seeds, from the project's own
+# build description: clang, libFuzzer and the sanitizers (DISKLOOM_FUZZ).
+build=build/fuzz-targets
+CXX=clang++ CC=clang cmake -S . -B "$build" -DDISKLOOM_FUZZ=ON >"$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target szdd_fuzz compress >/dev/null
+cp "$build/bin/szdd_fuzz" "$build/bin/compress" "$out/"
 
 # Seeds: compressed forms of small, varied inputs.
 printf '' >"$out/plain/empty"

@@ -26,7 +26,8 @@ const Case kCases[] = {
     {"\"D:\\My Setup\\DISK1\" /s", "D:\\My Setup\\DISK1", 1, "", ""},
     {"D:\\My Setup\\DISK1 /S /D=C:\\Program Files\\Velkor /LOG=C:\\x y\\i.log",
      "D:\\My Setup\\DISK1", 1, "C:\\Program Files\\Velkor", "C:\\x y\\i.log"},
-    {"A: /d=\"C:\\V V\\\" /log=\"c:\\l.txt\" /S", "A:", 1, "C:\\V V", "c:\\l.txt"},
+    {"A: /d=\"C:\\V V\\\" /log=\"c:\\l.txt\" /S", "A:", 1, "C:\\V V",
+     "c:\\l.txt"},
     {"A: /D=C:\\", "A:", 0, "C:\\", ""},
     {"A:   /S   ", "A:", 1, "", ""},
     // Options count only at the end: these are parts of the folder.
@@ -48,7 +49,8 @@ TEST(EngineCommandLine, WithoutAFolderTheMessageIsTheUsageWithTheVersion) {
     SCOPED_TRACE(arguments);
     EngineOptions options;
     char message[200];
-    EXPECT_EQ(ParseEngineArguments(arguments, &options, message, sizeof message), 0);
+    EXPECT_EQ(
+        ParseEngineArguments(arguments, &options, message, sizeof message), 0);
     EXPECT_STREQ(message,
                  "_install.ovr (diskloom) " DISKLOOM_VERSION
                  "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
@@ -60,8 +62,8 @@ TEST(EngineCommandLine, ReadsTheFolderAndTheOptionsAtTheEnd) {
     SCOPED_TRACE(c.arguments);
     EngineOptions options;
     char message[200];
-    int ok = ParseEngineArguments(c.arguments, &options, message,
-                                  sizeof message);
+    int ok =
+        ParseEngineArguments(c.arguments, &options, message, sizeof message);
     EXPECT_EQ(options.silent, c.silent);
     if (!c.folder) {
       EXPECT_EQ(ok, 0);
@@ -79,14 +81,17 @@ TEST(EngineCommandLine, RefusesWhatDoesNotFitRatherThanCuttingIt) {
   std::string folder = "C:\\" + std::string(256, 'f');
   EngineOptions options;
   char message[200];
-  EXPECT_EQ(ParseEngineArguments(folder.c_str(), &options, message,
-                                 sizeof message), 1);
+  EXPECT_EQ(
+      ParseEngineArguments(folder.c_str(), &options, message, sizeof message),
+      1);
   folder += "g";
-  EXPECT_EQ(ParseEngineArguments(folder.c_str(), &options, message,
-                                 sizeof message), 0);
+  EXPECT_EQ(
+      ParseEngineArguments(folder.c_str(), &options, message, sizeof message),
+      0);
   std::string target = "A: /D=C:\\" + std::string(257, 't');
-  EXPECT_EQ(ParseEngineArguments(target.c_str(), &options, message,
-                                 sizeof message), 0);
+  EXPECT_EQ(
+      ParseEngineArguments(target.c_str(), &options, message, sizeof message),
+      0);
   EXPECT_STREQ(message, "the /D= folder is too long");
 }
 

@@ -1,18 +1,17 @@
 // A file that another program holds open cannot be replaced now: the install
 // leaves the new file beside it, has Windows replace it at the next start
 // and ends with "restart needed"; rolled back, the waiting file goes again.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "installer/install_run.h"
-#include "platform/exclusive_file.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
+#include "platform/exclusive_file.h"
 
 namespace fs = std::filesystem;
 
@@ -78,8 +77,8 @@ class FileInUseTest : public ::testing::Test {
     WriteTree(Target(), {{"APP.EXE", "the old application"}});
     std::string inf = scratch_.Path("set/DISK1/setup.inf");
     char message[kManifestMessageRoom];
-    ASSERT_EQ(ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message),
-              1);
+    ASSERT_EQ(
+        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
     held_ = CreateFileA((Target() + "\\APP.EXE").c_str(), GENERIC_READ, 0,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held_, INVALID_HANDLE_VALUE);
@@ -159,9 +158,9 @@ TEST_F(FileInUseTest, AnotherRunningInstallIsLeftAlone) {
   strcpy(places.systemFolder, scratch_.Path("system").c_str());
   places.ntFamily = 1;
   std::string disk1 = scratch_.Path("set\\DISK1");
-  EXPECT_EQ(RunInstall(manifest_, disk1.c_str(), places, observer,
-                       journal.c_str()),
-            kInstallFailed);
+  EXPECT_EQ(
+      RunInstall(manifest_, disk1.c_str(), places, observer, journal.c_str()),
+      kInstallFailed);
   EXPECT_NE(observer.Log().find("another install is running"),
             std::string::npos)
       << observer.Log();

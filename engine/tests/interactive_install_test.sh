@@ -11,14 +11,17 @@
 #   4. a damaged file on the last disk, mended while the box waits, Retry;
 #   5. Cancel at a disk prompt: the machine exactly as before, status 2;
 #   6. a folder in the way of a file: the finish page says it failed and
-#      why, status 1, the target as it was.
+#      why, status 1, the target as it was;
+#   7. Cancel on the welcome page, Yes: status 2, nothing made.
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
 # Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
 # Wine prefix of its own, set to a virtual desktop so that Wine draws the
 # window frames itself. With SHOTS-DIR the driver leaves a picture of the
-# screen at each page there (BMP files, numbered in order, per run).
+# screen at each page there (BMP files, numbered in order, per run). With
+# DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
+# pages and the install take their 9x-family paths.
 set -uo pipefail
 
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
@@ -30,6 +33,13 @@ work=$(mktemp -d /tmp/dlui.XXXXXX)
 export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
+if [ "${DISKLOOM_WINDOWS_98:-}" = 1 ]; then
+  winecfg -v win98 </dev/null >/dev/null 2>&1
+  wineserver -w
+  wine cmd /c ver </dev/null 2>/dev/null | grep -q 'Windows 4\.10' ||
+    { echo "interactive_install_test: the prefix does not present itself as Windows 98"; exit 1; }
+  wineserver -w
+fi
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver -w
@@ -50,9 +60,14 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
 product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
 
+# installed DIR: what an install put in DIR but for its uninstaller
+# (UNINSTAL.EXE and UNINSTAL.LOG, which every install adds).
+installed() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
+
 same_tree() {  # same_tree CASE PRODUCT INSTALLED
   local a b
-  a=$(product "$2") b=$(files "$3")
+  [ -f "$3/UNINSTAL.EXE" ] && [ -f "$3/UNINSTAL.LOG" ] || fail "$1: no uninstaller in $3"
+  a=$(product "$2") b=$(installed "$3")
   [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
 }
 in_system() {  # in_system CASE TREE: each file of TREE is in the system folder
@@ -188,6 +203,16 @@ tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'exit status 1' ||
   fail "in-the-way: the log does not end with the exit status"
 after=$(cd "$drive_c/Installed" && find . | sort; files "$drive_c/Installed"; files "$system32")
 [ "$after" = "$before" ] || { fail "in-the-way: the machine changed"; diff <(echo "$before") <(echo "$after") | head; }
+
+echo "== 7. quit on the welcome page"
+rm -rf "$drive_c/Installed"
+before=$(files "$system32")
+run quit "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --quit
+expect quit 2
+[ ! -e "$drive_c/Installed" ] || fail "quit: a target was made"
+[ "$(files "$system32")" = "$before" ] || fail "quit: the system folder changed"
+tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'quit before installing' ||
+  fail "quit: the log does not say that Setup was left before installing"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -75,10 +75,15 @@ expect_log() {  # expect_log CASE TEXT
   grep -qF -- "$2" "$log" 2>/dev/null || { fail "$1: the log lacks \"$2\""; [ -f "$log" ] && sed 's/^/    /' "$log"; }
 }
 
+# installed DIR: what an install put in DIR but for its uninstaller
+# (UNINSTAL.EXE and UNINSTAL.LOG, which every install adds).
+installed() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
+
 # same_tree CASE PRODUCT INSTALLED: every file of PRODUCT, and nothing else.
 same_tree() {
   local a b
-  a=$(product "$2") b=$(files "$3")
+  [ -f "$3/UNINSTAL.EXE" ] && [ -f "$3/UNINSTAL.LOG" ] || fail "$1: no uninstaller in $3"
+  a=$(product "$2") b=$(installed "$3")
   [ "$a" = "$b" ] || { fail "$1: $3 differs from $2"; diff <(echo "$a") <(echo "$b") | head -20; }
 }
 
@@ -143,6 +148,15 @@ same_tree generated "$g/root" "$work/targets/generated"
 # Wine is of the NT family: ntsys32 is installed and wins over system.
 in_system generated "$g/system" "$g/ntsys32"
 echo "   $(ls -d "$g"/DISK* | wc -l) disks, $(find "$g/root" -type f | wc -l) files"
+
+echo "== the default log, with no c:\\_install yet"
+rm -rf "$WINEPREFIX/drive_c/_install"
+wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/default-log")" </dev/null
+status=$?
+log="$WINEPREFIX/drive_c/_install/install.log"
+expect_status "default log" 0
+expect_log "default log" "exit status 0"
+[ ! -e "$WINEPREFIX/drive_c/_install/install.jnl" ] || fail "default log: the journal was left behind"
 
 # A copy of the sample's disk set to spoil.
 copy_set() {

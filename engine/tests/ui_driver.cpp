@@ -5,7 +5,7 @@
 // lists the windows it saw and ends with 1.
 //
 //   ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] [--mend BAD GOOD]
-//             [--cancel-at-prompt] [--keys] [--start-program]
+//             [--cancel-at-prompt] [--keys] [--start-program] [--quit]
 //
 // --swap: a disk prompt is answered by emptying FLOPPY and copying
 // SET\DISKn into it. --mend: a damaged-file box is answered by copying GOOD
@@ -14,9 +14,15 @@
 // pages are driven with the keyboard alone (Esc on the welcome page, N to
 // stay, Enter on each page and on the question, Esc on the finish page) and
 // TARGET must be the folder the page proposes. --start-program: the finish
-// page's "Start" box is left as it is instead of cleared. The driver ends
+// page's "Start" box is left as it is instead of cleared. --quit: Cancel on
+// the welcome page, and Yes to the question whether to quit. The driver ends
 // with the engine's exit status in its last line ("engine exit status N") and 0
 // when all went as expected.
+//
+//   ui_driver TITLE - --uninstall [--shots DIR]
+//
+// drives UNINSTAL.EXE instead: its question is answered Yes, a question about
+// a shared file No, and its finish message is read and closed.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -40,6 +46,7 @@ std::string mendBad, mendGood;
 bool cancelAtPrompt = false;
 bool useKeys = false;
 bool startProgram = false;
+bool quitAtWelcome = false;
 int shotNumber = 0;
 
 std::string TextOf(HWND window) {
@@ -267,7 +274,65 @@ void AnswerDamaged(HWND box) {
   WaitFor("the damaged-file box to close", [&] { return !IsWindow(box); });
 }
 
+// Waits for the engine to end and reports its exit status.
+int EndWithEngine(HANDLE engine) {
+  if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
+    Fail("the engine did not end");
+  DWORD status = 0;
+  GetExitCodeProcess(engine, &status);
+  printf("engine exit status %lu\n", status);
+  return 0;
+}
+
 }  // namespace
+
+// The text of a message box, on one line.
+std::string MessageOf(HWND box) {
+  std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+int DriveUninstaller() {
+  HWND question = nullptr;
+  WaitFor("the uninstaller's question",
+          [&] { return (question = FindDialogWith(IDYES)) != nullptr; });
+  DWORD processId = 0;
+  GetWindowThreadProcessId(question, &processId);
+  HANDLE program =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+  if (!program) Fail("cannot open the uninstaller's process");
+  printf("question: %s\n", MessageOf(question).c_str());
+  Shoot("uninstall-question");
+  Press(question, IDYES);
+  WaitFor("the question to close", [&] { return !IsWindow(question); });
+  for (;;) {
+    HWND box = nullptr;
+    WaitFor("the uninstaller's next message", [&] {
+      box = FindDialogWith(IDYES);
+      if (!box) box = FindDialogWith(IDOK);
+      return box != nullptr;
+    });
+    if (GetDlgItem(box, IDYES)) {
+      printf("asked: %s\n", MessageOf(box).c_str());
+      Press(box, IDNO);
+      WaitFor("the shared-file question to close", [&] { return !IsWindow(box); });
+      continue;
+    }
+    printf("finish: %s\n", MessageOf(box).c_str());
+    Shoot("uninstall-finish");
+    Press(box, IDOK);
+    break;
+  }
+  if (WaitForSingleObject(program, kWaitMs) != WAIT_OBJECT_0)
+    Fail("the uninstaller did not end");
+  DWORD status = 0;
+  GetExitCodeProcess(program, &status);
+  printf("uninstaller exit status %lu\n", status);
+  return 0;
+}
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -279,13 +344,18 @@ int main(int argc, char** argv) {
   }
   title = argv[1];
   std::string target = argv[2];
+  bool uninstall = false;
   for (int i = 3; i < argc; ++i) {
     std::string option = argv[i];
-    if (option == "--shots" && i + 1 < argc) {
+    if (option == "--uninstall") {
+      uninstall = true;
+    } else if (option == "--shots" && i + 1 < argc) {
       shotsFolder = argv[++i];
     } else if (option == "--swap" && i + 2 < argc) {
       swapFloppy = argv[++i];
       swapSet = argv[++i];
+    } else if (option == "--quit") {
+      quitAtWelcome = true;
     } else if (option == "--keys") {
       useKeys = true;
     } else if (option == "--start-program") {
@@ -301,6 +371,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (uninstall) return DriveUninstaller();
   HWND sheet = nullptr;
   WaitFor("the wizard",
           [&] { return (sheet = FindDialogWith(kWizardNext)) != nullptr; });
@@ -312,6 +383,15 @@ int main(int argc, char** argv) {
 
   WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
   Shoot("welcome");
+  if (quitAtWelcome) {
+    PressSheetButton(sheet, PSBTN_CANCEL, IDCANCEL);
+    HWND quit = nullptr;
+    WaitFor("the question whether to quit",
+            [&] { return (quit = FindDialogWith(IDNO, sheet)) != nullptr; });
+    printf("asked: quit Setup\n");
+    Press(quit, IDYES);
+    return EndWithEngine(engine);
+  }
   if (useKeys) {
     // Esc asks whether to quit; N stays.
     Type(sheet, VK_ESCAPE);
@@ -427,10 +507,5 @@ int main(int argc, char** argv) {
     PressSheetButton(sheet, PSBTN_FINISH, kWizardFinish);
   }
 
-  if (WaitForSingleObject(engine, kWaitMs) != WAIT_OBJECT_0)
-    Fail("the engine did not end");
-  DWORD status = 0;
-  GetExitCodeProcess(engine, &status);
-  printf("engine exit status %lu\n", status);
-  return 0;
+  return EndWithEngine(engine);
 }

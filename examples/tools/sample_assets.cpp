@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "support/directory_path.h"
 
 namespace {
@@ -68,15 +69,28 @@ std::vector<uint8_t> Picture(int diskNumber) {
   return out;
 }
 
-// Through the platform rather than std::filesystem, whose Windows build
-// imports calls that Windows 2000 lacks.
+std::string Joined(const std::string& base, const std::string& relative) {
+  if (base.empty() || base.back() == '/') return base + relative;
+  return base + "/" + relative;
+}
+
+// Through the platform, as every program of the project writes files (whole
+// or not at all), rather than std::filesystem, whose Windows build imports
+// calls that Windows 2000 lacks.
 bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string parent = path.substr(0, path.find_last_of('/'));
-  if (!MakeDirectoryPath(parent.c_str())) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos &&
+      !MakeDirectoryPath(path.substr(0, slash).c_str()))
+    return false;
+  char temporary[4096];
+  FileHandle file = CreateFileBeside(path.c_str(), temporary, sizeof temporary);
+  if (file == kNoFile) return false;
+  bool ok =
+      WriteToFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ok = CloseFile(file) && ok;
+  if (ok && MoveFileIntoPlace(temporary, path.c_str())) return true;
+  DeleteOneFile(temporary);
+  return false;
 }
 
 }  // namespace
@@ -98,14 +112,14 @@ int main(int argc, char** argv) {
       {"root/data/TEXTURES.DAT", 41, 640000},
   };
   for (const auto& g : files) {
-    const std::string path = base + "/" + g.path;
-    if (!Write(path, Noise(g.seed, g.size))) {
-      std::fprintf(stderr, "sample_assets: can't write %s\n", path.c_str());
+    if (!Write(Joined(base, g.path), Noise(g.seed, g.size))) {
+      std::fprintf(stderr, "sample_assets: can't write %s\n",
+                   Joined(base, g.path).c_str());
       return 1;
     }
   }
   for (int disk : {1, 3}) {
-    std::string pcx = base + "/BACK/BACK" + std::to_string(disk) + ".PCX";
+    std::string pcx = Joined(base, "BACK/BACK" + std::to_string(disk) + ".PCX");
     if (!Write(pcx, Picture(disk))) {
       std::fprintf(stderr, "sample_assets: can't write %s\n", pcx.c_str());
       return 1;

@@ -96,7 +96,8 @@ compare() {
       { echo "$from: system file $relative was not installed as it is"; failures=$((failures + 1)); }
   done < <(find "$base/system" -type f ! -name '.*' -print0)
   local files
-  files=$(find "$target" -type f | wc -l)
+  # Every install adds its uninstaller: UNINSTAL.EXE and UNINSTAL.LOG.
+  files=$(find "$target" -type f ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG | wc -l)
   [ "$files" -eq "$packed" ] || { echo "$from: $files files installed, the product has $packed"; failures=$((failures + 1)); }
   echo "$from: installed $files files from $disks floppy images"
 }

@@ -9,15 +9,13 @@ out=build/fuzz-pcx
 seconds=${FUZZ_SECONDS:-30}
 mkdir -p "$out/seeds" "$out/corpus"
 
-flags=(-std=c++17 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-clang++ "${flags[@]}" installer/fuzz/pcx_fuzz.cpp installer/pcx_picture.cpp \
-  compress/szdd_decoder.cpp platform/platform_posix.cpp platform/platform_shared.cpp \
-  -o "$out/pcx_fuzz"
-cmake -DOUT_DIR="$out/generated" -P cmake/version_header.cmake
-clang++ -std=c++17 -O2 -I. -I"$out/generated" compress/compress_main.cpp compress/file_job.cpp \
-  compress/szdd_encoder.cpp compress/szdd_match_finder.cpp compress/szdd_parse.cpp \
-  compress/szdd_decoder.cpp platform/*_posix.cpp platform/platform_shared.cpp \
-  -pthread -o "$out/compress"
+# The fuzz target and the compressor for the seeds, from the project's own
+# build description: clang, libFuzzer and the sanitizers (DISKLOOM_FUZZ).
+build=build/fuzz-targets
+CXX=clang++ CC=clang cmake -S . -B "$build" -DDISKLOOM_FUZZ=ON >"$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target pcx_fuzz compress >/dev/null
+cp "$build/bin/pcx_fuzz" "$build/bin/compress" "$out/"
 
 for f in installer/tests/data/*.pcx; do
   cp "$f" "$out/seeds/"

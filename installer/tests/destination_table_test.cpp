@@ -38,8 +38,8 @@ TEST(DestinationTable, SendsEachTreeToItsFolder) {
   // A destination that does not fit is refused, not cut.
   InstallPlaces places = Places(("C:\\" + std::string(250, 'x')).c_str(), 1);
   char folder[kPathRoom];
-  EXPECT_EQ(DestinationFolder("root\\0123456789", places, folder, sizeof folder),
-            0);
+  EXPECT_EQ(
+      DestinationFolder("root\\0123456789", places, folder, sizeof folder), 0);
 }
 
 void Add(RecordArray& manifest, const char* directory, const char* name) {
@@ -52,12 +52,12 @@ void Add(RecordArray& manifest, const char* directory, const char* name) {
 
 TEST(DestinationTable, ChoosesBetweenSystemAndNtSystemByFamily) {
   RecordArray manifest(sizeof(ManifestEntry));
-  Add(manifest, "system", "SHARED.DLL");     // 0: also in ntsys32
-  Add(manifest, "system", "ONLY9X.DLL");     // 1
+  Add(manifest, "system", "SHARED.DLL");       // 0: also in ntsys32
+  Add(manifest, "system", "ONLY9X.DLL");       // 1
   Add(manifest, "system\\sub", "SHARED.DLL");  // 2: another place
-  Add(manifest, "ntsys32", "shared.dll");    // 3
-  Add(manifest, "ntsys32", "ONLYNT.DLL");    // 4
-  Add(manifest, "root", "SHARED.DLL");       // 5
+  Add(manifest, "ntsys32", "shared.dll");      // 3
+  Add(manifest, "ntsys32", "ONLYNT.DLL");      // 4
+  Add(manifest, "root", "SHARED.DLL");         // 5
   const int onNt[] = {0, 1, 1, 1, 1, 1};
   const int on9x[] = {1, 1, 1, 0, 0, 1};
   for (uint32_t i = 0; i < manifest.Count(); ++i) {

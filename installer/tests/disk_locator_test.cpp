@@ -32,8 +32,10 @@ class DiskLocatorTest : public ::testing::Test {
     WriteDiskSet(scratch_.Path(), kSet);
     char message[kManifestMessageRoom];
     std::string manifest = scratch_.Path("DISK1/setup.inf");
-    ASSERT_EQ(ReadSetupManifest(manifest.c_str(), manifest_, message,
-                                sizeof message), 1) << message;
+    ASSERT_EQ(
+        ReadSetupManifest(manifest.c_str(), manifest_, message, sizeof message),
+        1)
+        << message;
   }
   std::string Disk(int n) { return scratch_.Path("DISK" + std::to_string(n)); }
 

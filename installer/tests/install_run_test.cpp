@@ -8,8 +8,8 @@
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/setup_manifest_reader.h"
-#include "platform/system_files.h"
 #include "installer/tests/install_test_support.h"
+#include "platform/system_files.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +54,9 @@ class InstallRunTest : public ::testing::Test {
     WriteDiskSet(scratch_.Path("set"), set_);
     char message[kManifestMessageRoom];
     std::string path = scratch_.Path("set/DISK1/setup.inf");
-    ASSERT_EQ(ReadSetupManifest(path.c_str(), manifest_, message,
-                                sizeof message), 1) << message;
+    ASSERT_EQ(
+        ReadSetupManifest(path.c_str(), manifest_, message, sizeof message), 1)
+        << message;
   }
   std::string Target() { return scratch_.Path("target"); }
   std::string System() { return scratch_.Path("windows/system"); }
@@ -140,7 +141,8 @@ TEST_F(InstallRunTest, InstallsTwiceOverItselfAndLeavesNothingBehind) {
   // as new as its own and left it.
   EXPECT_EQ(SharedCount("SHARED.DLL"), 2u);
   EXPECT_NE(second.Log().find("SHARED.DLL: the file there is as new"),
-            std::string::npos) << second.Log();
+            std::string::npos)
+      << second.Log();
 }
 
 void SetWriteYear(const std::string& path, int year) {
@@ -165,7 +167,8 @@ TEST_F(InstallRunTest, ANewerSystemFileStaysAndAnOlderOneIsReplaced) {
   EXPECT_EQ(ReadTree(System()), (Tree{{"SHARED.DLL", "newer shared"}}));
   EXPECT_EQ(ReadTree(Target())["APP.EXE"], "MZ application");
   EXPECT_NE(newer.Log().find("SHARED.DLL: the file there is newer"),
-            std::string::npos) << newer.Log();
+            std::string::npos)
+      << newer.Log();
   EXPECT_EQ(SharedCount("SHARED.DLL"), 1u);
 
   SetWriteYear(System() + "/SHARED.DLL", 1985);
@@ -189,53 +192,54 @@ const Tree kSystemBefore = {{"SHARED.DLL", "old shared"}, {"OTHER.DLL", "x"}};
 // folder exactly as they were, old files restored, and no journal behind.
 TEST_F(InstallRunTest, RollsBackAfterAFaultAtEachStep) {
   for (bool withJournal : {false, true}) {
-  SCOPED_TRACE(withJournal ? "with a journal file" : "without a journal file");
-  std::string journalPath = Journal();
-  const char* journal = withJournal ? journalPath.c_str() : nullptr;
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  const Tree& before = kTargetBefore;
-  const Tree& systemBefore = kSystemBefore;
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
+    SCOPED_TRACE(withJournal ? "with a journal file"
+                             : "without a journal file");
+    std::string journalPath = Journal();
+    const char* journal = withJournal ? journalPath.c_str() : nullptr;
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    const Tree& before = kTargetBefore;
+    const Tree& systemBefore = kSystemBefore;
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
 
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
+    ResetInstallOperationCount();
+    {
+      RecordingObserver clean;
+      SetInstallFault(-1);
+      ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
+    }
+    const uint32_t operations = InstallOperationCount();
+    WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
+    ASSERT_GT(operations, 20u);
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
+
+    for (uint32_t fault = 0; fault < operations; ++fault) {
+      SCOPED_TRACE("fault at operation " + std::to_string(fault));
+      RecordingObserver observer;
+      SetInstallFault(static_cast<int32_t>(fault));
+      ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
+      EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
+      EXPECT_EQ(ReadTree(System()), systemBefore);
+      EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << observer.Log();
+      EXPECT_FALSE(fs::exists(Journal()));
+    }
     SetInstallFault(-1);
-    ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
-  ASSERT_GT(operations, 20u);
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
-
-  for (uint32_t fault = 0; fault < operations; ++fault) {
-    SCOPED_TRACE("fault at operation " + std::to_string(fault));
-    RecordingObserver observer;
-    SetInstallFault(static_cast<int32_t>(fault));
-    ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
-    EXPECT_EQ(ReadTree(Target()), before) << observer.Log();
-    EXPECT_EQ(ReadTree(System()), systemBefore);
-    EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << observer.Log();
+    fs::remove_all(Target());
+    fs::remove_all(System());
+    WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
+    WriteTree(Target(), before);
+    WriteTree(System(), systemBefore);
+    RecordingObserver last;
+    ASSERT_EQ(Install(last, journal), kInstalled);
+    Tree after = ExpectedTarget();
+    after["MINE.TXT"] = "the user's own";
+    after["empty/"] = "";
+    EXPECT_EQ(ReadTree(Target()), after);
     EXPECT_FALSE(fs::exists(Journal()));
-  }
-  SetInstallFault(-1);
-  fs::remove_all(Target());
-  fs::remove_all(System());
-  WriteSharedCount((System() + "\\SHARED.DLL").c_str(), 0);
-  WriteTree(Target(), before);
-  WriteTree(System(), systemBefore);
-  RecordingObserver last;
-  ASSERT_EQ(Install(last, journal), kInstalled);
-  Tree after = ExpectedTarget();
-  after["MINE.TXT"] = "the user's own";
-  after["empty/"] = "";
-  EXPECT_EQ(ReadTree(Target()), after);
-  EXPECT_FALSE(fs::exists(Journal()));
   }
 }
 
@@ -266,7 +270,8 @@ TEST_F(InstallRunTest, AnInterruptedInstallIsUndoneAtTheNextStart) {
     SetInstallFault(-1);
     if (ReadTree(Target()) != kTargetBefore) ++changedBeforeRecovery;
     RecordingObserver next;
-    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1) << next.Log();
+    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
+        << next.Log();
     EXPECT_EQ(ReadTree(Target()), kTargetBefore) << next.Log();
     EXPECT_EQ(ReadTree(System()), kSystemBefore);
     EXPECT_EQ(SharedCount("SHARED.DLL"), 0u) << next.Log();
@@ -398,9 +403,10 @@ TEST_F(InstallRunTest, ASizeOtherThanTheManifestsIsADamagedFile) {
 TEST_F(InstallRunTest, LeavesWhatIsInTheWayAlone) {
   // A read-only file and a folder where files go.
   WriteTree(Target(), {{"APP.EXE", "protected"}});
-  fs::permissions(Target() + "/APP.EXE", fs::perms::owner_write |
-                  fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  fs::permissions(
+      Target() + "/APP.EXE",
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
   RecordingObserver observer;
   EXPECT_EQ(Install(observer), kInstallFailed);
   EXPECT_NE(observer.Log().find("read-only"), std::string::npos)
@@ -424,8 +430,9 @@ TEST_F(InstallRunTest, MeasuresTheSpaceNeededPerDrive) {
   DriveSpace drives[kMaxDrives];
   int count = 0;
   char message[200];
-  ASSERT_EQ(MeasureSpace(manifest_, places, drives, &count, message,
-                         sizeof message), 1);
+  ASSERT_EQ(
+      MeasureSpace(manifest_, places, drives, &count, message, sizeof message),
+      1);
   // Both lie in the scratch folder: one drive, every file in whole clusters.
   ASSERT_EQ(count, 1);
   EXPECT_TRUE(drives[0].known);

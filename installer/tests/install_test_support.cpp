@@ -36,11 +36,11 @@ void WriteDiskSet(const std::string& base, const std::vector<SetFile>& files) {
     for (char& c : directory) {
       if (c == '\\') c = '/';
     }
-    fs::path at = fs::path(base) / ("DISK" + std::to_string(f.disk)) /
-                  directory / f.name;
+    fs::path at =
+        fs::path(base) / ("DISK" + std::to_string(f.disk)) / directory / f.name;
     WriteFile(at.string(), std::string(packed.begin(), packed.end()));
-    manifest += ManifestLine(f.disk, f.name,
-                             static_cast<uint32_t>(f.bytes.size()), f.directory);
+    manifest += ManifestLine(
+        f.disk, f.name, static_cast<uint32_t>(f.bytes.size()), f.directory);
   }
   WriteFile((fs::path(base) / "DISK1" / "setup.inf").string(), manifest);
 }

@@ -43,7 +43,9 @@ class RecordingObserver : public InstallObserver {
   void ShowProgress(const InstallProgress& progress) override;
   int AskForDisk(int disk, char* folder, unsigned size) override;
   int AskRetryDamaged(int disk, const char* fileName) override;
-  int CancelRequested() override { return cancelAfter >= 0 && reports > cancelAfter; }
+  int CancelRequested() override {
+    return cancelAfter >= 0 && reports > cancelAfter;
+  }
 
   std::string Log() const;
 

@@ -24,20 +24,21 @@ const LineCase kLines[] = {
     {"100,VERYLONGNAME.DLL,1992,01,30,123456789,system,", 100,
      "VERYLONGNAME.DLL", 123456789, "system"},
     {"1,A,1992,01,30,0,root,", 1, "A", 0, "root"},
-    {"  1,   Read Me.txt,1992,01,30,     12,root,", 1, "Read Me.txt", 12, "root"},
+    {"  1,   Read Me.txt,1992,01,30,     12,root,", 1, "Read Me.txt", 12,
+     "root"},
     // A name may hold commas: the builder writes it unchanged.
     {"  1,   a,b,c.txt,1992,01,30,       5,root,", 1, "a,b,c.txt", 5, "root"},
     {"  1,       X.TXT,2003,12,31,4294967295,root\\a,b,", 1, "X.TXT",
      4294967295u, "root\\a,b"},
     // Damaged.
     {"", 0},
-    {"  1,     APP.EXE,1992,01,30,   45056,root", 0},   // no last comma
-    {"  1      APP.EXE,1992,01,30,   45056,root,", 0},  // no comma after disk
-    {"  1,     APP.EXE,1992,01,30,   4x056,root,", 0},  // size not a number
-    {"  1,     APP.EXE,1992,01,30,        ,root,", 0},  // size empty
+    {"  1,     APP.EXE,1992,01,30,   45056,root", 0},     // no last comma
+    {"  1      APP.EXE,1992,01,30,   45056,root,", 0},    // no comma after disk
+    {"  1,     APP.EXE,1992,01,30,   4x056,root,", 0},    // size not a number
+    {"  1,     APP.EXE,1992,01,30,        ,root,", 0},    // size empty
     {"  1,     APP.EXE,1992,01,30,4294967296,root,", 0},  // size over 32 bits
-    {"  0,     APP.EXE,1992,01,30,   45056,root,", 0},  // disk 0
-    {"101,     APP.EXE,1992,01,30,   45056,root,", 0},  // disk 101
+    {"  0,     APP.EXE,1992,01,30,   45056,root,", 0},    // disk 0
+    {"101,     APP.EXE,1992,01,30,   45056,root,", 0},    // disk 101
     {" -1,     APP.EXE,1992,01,30,   45056,root,", 0},
     {"   ,     APP.EXE,1992,01,30,   45056,root,", 0},
     {"  1,            ,1992,01,30,   45056,root,", 0},  // no name
@@ -45,7 +46,7 @@ const LineCase kLines[] = {
     {"  1,     APP.EXE,1992,13,30,   45056,root,", 0},  // month 13
     {"  1,     APP.EXE,1992,01,00,   45056,root,", 0},  // day 0
     {"  1,     APP.EXE,1992,1,30,   45056,root,", 0},
-    {"  1,     APP.EXE,1992,01,30,   45056,,", 0},      // no folder
+    {"  1,     APP.EXE,1992,01,30,   45056,,", 0},  // no folder
     {"  1,     APP.EXE,1992,01,30,   45056", 0},
 };
 
@@ -53,8 +54,8 @@ TEST(ManifestLine, ReadsGoodLinesAndRefusesDamagedOnes) {
   for (const LineCase& c : kLines) {
     SCOPED_TRACE(c.text);
     ManifestEntry entry;
-    int parsed = ParseManifestLine(c.text, static_cast<uint32_t>(strlen(c.text)),
-                                   &entry);
+    int parsed = ParseManifestLine(
+        c.text, static_cast<uint32_t>(strlen(c.text)), &entry);
     ASSERT_EQ(parsed, c.disk != 0 ? 1 : 0);
     if (!parsed) continue;
     EXPECT_EQ(entry.disk, c.disk);
@@ -81,7 +82,8 @@ struct FileCase {
 };
 
 const std::string kGood1 = "  1,     APP.EXE,1992,01,30,   45056,root,\r\n";
-const std::string kGood2 = "  2,    DATA.DAT,1992,01,30, 1500000,root\\data,\r\n";
+const std::string kGood2 =
+    "  2,    DATA.DAT,1992,01,30, 1500000,root\\data,\r\n";
 const std::string kGood3 = "  3,    MORE.DAT,1992,01,30,      10,system,\r\n";
 
 TEST(SetupManifest, ChecksEveryLineBeforeKeepingAny) {
@@ -97,12 +99,15 @@ TEST(SetupManifest, ChecksEveryLineBeforeKeepingAny) {
        "setup.inf line 2 is damaged", 0},
       {"CR alone", kGood1.substr(0, kGood1.size() - 1) + kGood2,
        "setup.inf line 1 is damaged", 0},
-      {"blank line", kGood1 + "\r\n" + kGood2, "setup.inf line 2 is damaged", 0},
+      {"blank line", kGood1 + "\r\n" + kGood2, "setup.inf line 2 is damaged",
+       0},
       {"damaged last line", kGood1 + kGood2 + "garbage\r\n",
        "setup.inf line 3 is damaged", 0},
-      {"a zero byte", kGood1 + std::string("  1,A\0B,1992,01,30,1,root,\r\n", 28),
+      {"a zero byte",
+       kGood1 + std::string("  1,A\0B,1992,01,30,1,root,\r\n", 28),
        "setup.inf line 2 is damaged", 0},
-      {"parent folder", kGood1 + "  1,   EVIL.DLL,1992,01,30,       5,root\\..\\..,\r\n",
+      {"parent folder",
+       kGood1 + "  1,   EVIL.DLL,1992,01,30,       5,root\\..\\..,\r\n",
        "setup.inf line 2 names an unsafe path: root\\..\\..\\EVIL.DLL", 0},
       {"drive", "  1,   EVIL.DLL,1992,01,30,       5,C:\\WINDOWS,\r\n",
        "setup.inf line 1 names an unsafe path", 0},
@@ -113,8 +118,9 @@ TEST(SetupManifest, ChecksEveryLineBeforeKeepingAny) {
     SCOPED_TRACE(c.what);
     RecordArray entries(sizeof(ManifestEntry));
     char message[kManifestMessageRoom];
-    int ok = ReadManifestText(c.text.data(), static_cast<uint32_t>(c.text.size()),
-                              entries, message, sizeof message);
+    int ok =
+        ReadManifestText(c.text.data(), static_cast<uint32_t>(c.text.size()),
+                         entries, message, sizeof message);
     EXPECT_EQ(ok, c.message[0] == '\0' ? 1 : 0) << message;
     EXPECT_EQ(std::string(message).substr(0, strlen(c.message)), c.message);
     EXPECT_EQ(entries.Count(), c.lines);
@@ -126,7 +132,8 @@ TEST(SetupManifest, NumbersLinesAndCountsDisks) {
   RecordArray entries(sizeof(ManifestEntry));
   char message[kManifestMessageRoom];
   ASSERT_EQ(ReadManifestText(text.data(), static_cast<uint32_t>(text.size()),
-                             entries, message, sizeof message), 1);
+                             entries, message, sizeof message),
+            1);
   ManifestEntry entry;
   entries.GetRecord(&entry, 2);
   EXPECT_EQ(entry.line, 3);
@@ -137,23 +144,38 @@ TEST(SetupManifest, NumbersLinesAndCountsDisks) {
 }
 
 TEST(PathSafety, RefusesWhatCouldLeaveItsDestination) {
-  const char* const safeNames[] = {"APP.EXE", "Read Me.txt", "a,b", "con1",
-                                   "COM0", "x.y.z", "\xC7\xD1.TXT", "..a"};
+  const char* const safeNames[] = {"APP.EXE",      "Read Me.txt", "a,b",
+                                   "con1",         "COM0",        "x.y.z",
+                                   "\xC7\xD1.TXT", "..a"};
   for (const char* name : safeNames) EXPECT_EQ(IsSafeName(name), 1) << name;
   const char* const hostileNames[] = {
-      "", ".", "..", "a\\b", "a/b", "C:x", "a*", "a?", "a\"b", "a<b", "a>b",
-      "a|b", "tab\there", "end.", "end ", "CON", "con.txt", "Nul", "aux.dat",
-      "PRN", "COM1", "lpt9.x", "\x7f"};
+      "",        ".",   "..",      "a\\b", "a/b",       "C:x",    "a*",   "a?",
+      "a\"b",    "a<b", "a>b",     "a|b",  "tab\there", "end.",   "end ", "CON",
+      "con.txt", "Nul", "aux.dat", "PRN",  "COM1",      "lpt9.x", "\x7f"};
   for (const char* name : hostileNames) EXPECT_EQ(IsSafeName(name), 0) << name;
 
   const char* const safeFolders[] = {"root", "ROOT\\doc", "system",
                                      "ntsys32\\drivers\\etc", "Root\\a b\\c"};
-  for (const char* d : safeFolders) EXPECT_EQ(IsSafeRelativeDirectory(d), 1) << d;
-  const char* const hostileFolders[] = {
-      "", "\\root", "root\\", "root\\\\doc", "root\\..", "root\\..\\..\\x",
-      "root\\.", "..\\root", "C:\\root", "C:root", "root\\C:", "root/..",
-      "root\\doc/..\\x", "windows", "rootx", "sys", "root\\con",
-      "\\\\server\\share"};
+  for (const char* d : safeFolders)
+    EXPECT_EQ(IsSafeRelativeDirectory(d), 1) << d;
+  const char* const hostileFolders[] = {"",
+                                        "\\root",
+                                        "root\\",
+                                        "root\\\\doc",
+                                        "root\\..",
+                                        "root\\..\\..\\x",
+                                        "root\\.",
+                                        "..\\root",
+                                        "C:\\root",
+                                        "C:root",
+                                        "root\\C:",
+                                        "root/..",
+                                        "root\\doc/..\\x",
+                                        "windows",
+                                        "rootx",
+                                        "sys",
+                                        "root\\con",
+                                        "\\\\server\\share"};
   for (const char* d : hostileFolders) {
     EXPECT_EQ(IsSafeRelativeDirectory(d), 0) << d;
   }

@@ -110,7 +110,8 @@ target="$work/installed"
 status=0
 run "$base/DISK1/_install.ovr" "$(native_path "$base/DISK1")" /S "/D=$(native_path "$target")" \
   "/LOG=$(native_path "$work/install.log")" </dev/null || status=$?
-listing() { (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
+# The install adds its uninstaller (UNINSTAL.EXE and UNINSTAL.LOG).
+listing() { (cd "$1" && find . -type f ! -name '.*' ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
 if [ "$status" -ne 0 ] || [ "$(listing "$base/root")" != "$(listing "$target")" ]; then
   echo "the install from DISK1 failed (status $status) or differs from the product:"
   diff <(listing "$base/root") <(listing "$target") | head -20

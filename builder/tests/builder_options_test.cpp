@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 namespace {
 

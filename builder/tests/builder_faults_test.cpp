@@ -14,7 +14,7 @@
 #endif
 
 #include "platform/platform.h"
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 namespace fs = std::filesystem;
 

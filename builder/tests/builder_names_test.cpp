@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/builder/builder_fixture.h"
+#include "builder/tests/builder_fixture.h"
 
 namespace {
 

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Uninstall under Wine with the real programs: the sample packed by
+# diskloom.exe, installed twice by _install.ovr /S, then undone by the
+# UNINSTAL.EXE that each install leaves in the target: shared counts, the
+# uninstall entry, what stays and what goes. Then a file in use (held by
+# hold_file.exe) replaced at the next start, and the interactive
+# uninstaller driven by ui_driver.exe.
+#
+#   uninstall_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS UI-DRIVER HOLD-FILE WORK-DIR
+set -uo pipefail
+
+bin=$1 sample=$2 assets=$3 driver=$4 holder=$5 prefix=$6
+rm -rf "$prefix"
+mkdir -p "$prefix"
+work=$(mktemp -d /tmp/dlun.XXXXXX)
+
+export WINEPREFIX="$(cd "$prefix" && pwd)/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i </dev/null >/dev/null 2>&1
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+cleanup() {
+  touch "$work/release"
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+title="Velkor Sample Product"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+shared_key='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
+system32="$WINEPREFIX/drive_c/windows/system32"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
+
+# install TARGET NAME: the sample from DISK1, silent; sets status.
+install() {
+  log="$work/$2.log"
+  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" </dev/null
+  status=$?
+}
+uninstall() {  # uninstall TARGET NAME: UNINSTAL.EXE /S; sets status
+  log="$work/$2.log"
+  wine "$1/UNINSTAL.EXE" /S "/LOG=$(winpath "$log")" </dev/null
+  status=$?
+}
+expect_status() {  # expect_status CASE WANTED
+  if [ "$status" -ne "$2" ]; then
+    fail "$1: status $status, wanted $2"
+    [ -f "$log" ] && sed 's/^/    /' "$log"
+  fi
+}
+# count REL: the shared count of system32\REL ("none" without one).
+count() {
+  local name="C:\\windows\\system32\\${1//\//\\}" value
+  value=$(wine reg query "$shared_key" /v "$name" 2>/dev/null </dev/null | tr -d '\r' | awk '/REG_DWORD/ {print $NF}')
+  [ -n "$value" ] && echo $((value)) || echo none
+}
+expect_counts() {  # expect_counts CASE WANTED: every system file's count
+  local rel c
+  for rel in "${shared[@]}"; do
+    c=$(count "$rel")
+    [ "$c" = "$2" ] || fail "$1: the shared count of $rel is $c, wanted $2"
+  done
+}
+# entries: how many uninstall entries name the sample.
+entries() { wine reg query "$uninstall_key" /s </dev/null 2>/dev/null | tr -d '\r' | grep -c "DisplayName.*REG_SZ.*$title"; }
+
+echo "== the sample, packed"
+cp -R "$sample" "$work/sample"
+rm -f "$work/sample/setup/_install.ovr"
+wine "$assets" "$(winpath "$work/sample")" </dev/null
+cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
+cp "$bin/_install.ovr" "$work/sample/setup/"
+wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
+[ -f "$work/sample/DISK1/setup.inf" ] || { cat "$work/pack.console"; echo "diskloom did not pack the sample"; exit 1; }
+mapfile -t shared < <(cd "$work/sample/system" && find . -type f ! -name '.*' -printf '%P\n')
+[ "${#shared[@]}" -gt 0 ] || fail "the sample has no system files"
+
+echo "== installed twice, uninstalled twice"
+t="$work/targets/velkor"
+mkdir -p "$t"
+printf 'the user'"'"'s own notes\r\n' >"$t/NOTES.TXT"
+printf 'not the sample'"'"'s\r\n' >"$system32/OTHERS.DLL"
+install "$t" first
+expect_status "first install" 0
+system_installed=$(files "$system32")
+expect_counts "first install" 1
+entry=$(wine reg query "$uninstall_key\\$title" </dev/null 2>/dev/null | tr -d '\r')
+grep -q "DisplayName.*REG_SZ.*$title" <<<"$entry" || fail "no DisplayName in the uninstall entry: $entry"
+grep -qF "UninstallString    REG_SZ    \"$(winpath "$t")\\UNINSTAL.EXE\"" <<<"$entry" ||
+  fail "the UninstallString is not the uninstaller's command line: $entry"
+install "$t" second
+expect_status "second install" 0
+expect_counts "second install" 2
+[ "$(entries)" -eq 1 ] || fail "after two installs there are $(entries) uninstall entries"
+[ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "the log does not hold both installs"
+
+uninstall "$t" uninstall-once
+expect_status "first uninstall" 0
+expect_counts "first uninstall" 1
+[ "$(entries)" -eq 1 ] || fail "after one uninstall the entry is gone"
+[ -f "$t/VELKOR.EXE" ] || fail "the first uninstall removed the files the first install made"
+
+uninstall "$t" uninstall-twice
+expect_status "second uninstall" 0
+expect_counts "second uninstall" none
+[ "$(entries)" -eq 0 ] || fail "after the last uninstall the entry is still there"
+[ "$(files "$system32")" = "$system_installed" ] || fail "the system folder is not as after the install"
+# The running uninstaller goes at the next start, and then nothing of the
+# sample is left: the user's notes stay, as do the system files (silent
+# mode keeps a shared file that no product counts any more).
+wineboot -r </dev/null >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+left=$(cd "$t" && find . -mindepth 1 | sort)
+[ "$left" = "./NOTES.TXT" ] || fail "after the last uninstall the target holds: $left"
+grep -qx "not the sample's" <(tr -d '\r' <"$system32/OTHERS.DLL") || fail "a system file of others changed"
+
+echo "== a file changed since the install"
+t2="$work/targets/changed"
+install "$t2" changed
+expect_status "changed: install" 0
+printf 'edited by the user\r\n' >>"$t2/VELKOR.INI"
+uninstall "$t2" changed-uninstall
+expect_status "changed: uninstall" 0
+[ -f "$t2/VELKOR.INI" ] || fail "the changed file was removed"
+[ ! -f "$t2/VELKOR.EXE" ] || fail "an unchanged file was kept"
+tr -d '\r' <"$t2/UNINSTAL.LOG" | grep -qF "; kept $(winpath "$t2")\\VELKOR.INI: it changed since the install" ||
+  { fail "the log does not name the changed file"; cat "$t2/UNINSTAL.LOG"; }
+
+echo "== a file in use"
+t3="$work/targets/in-use"
+mkdir -p "$t3"
+printf 'an older version\r\n' >"$t3/VELKOR.EXE"
+rm -f "$work/release"
+wine "$holder" "$(winpath "$t3")\\VELKOR.EXE" "$(winpath "$work/release")" >"$work/held" 2>&1 </dev/null &
+holding=$!
+for _ in $(seq 1 200); do grep -q held "$work/held" && break; sleep 0.05; done
+grep -q held "$work/held" || fail "hold_file did not open the file: $(cat "$work/held")"
+install "$t3" in-use
+expect_status "file in use" 3
+pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations </dev/null 2>/dev/null | tr -d '\r')
+grep -qi "VELKOR.EXE" <<<"$pending" || fail "no rename is pending for VELKOR.EXE: $pending"
+touch "$work/release"
+wait "$holding"
+cmp -s "$t3/VELKOR.EXE" "$work/sample/root/VELKOR.EXE" && fail "VELKOR.EXE was replaced while in use"
+wineboot -r </dev/null >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+cmp -s "$t3/VELKOR.EXE" "$work/sample/root/VELKOR.EXE" || fail "after the restart VELKOR.EXE is not the new one"
+[ -z "$(find "$t3" -name '.*.tmp')" ] || fail "after the restart a waiting file is left: $(find "$t3" -name '.*.tmp')"
+
+echo "== the interactive uninstaller"
+t4="$work/targets/interactive"
+install "$t4" interactive
+expect_status "interactive: install" 0
+mkdir -p "$work/shots"
+wine "$t4/UNINSTAL.EXE" </dev/null >/dev/null 2>&1 &
+uninstaller=$!
+timeout 120 wine "$driver" "$title" - --uninstall --shots "$(winpath "$work/shots")" </dev/null >"$work/driven" 2>&1
+driven=$?
+wait "$uninstaller"
+sed 's/^/   /' "$work/driven"
+[ "$driven" -eq 0 ] || fail "interactive: the driver failed (status $driven)"
+grep -qF "question: Remove $title and all of its components" "$work/driven" || fail "interactive: no question"
+grep -qF "finish: $title was removed from this computer." "$work/driven" || fail "interactive: no finish message"
+grep -qF "uninstaller exit status 0" "$work/driven" || fail "interactive: the uninstaller failed"
+[ ! -f "$t4/VELKOR.EXE" ] || fail "interactive: VELKOR.EXE is still there"
+if [ -n "${DISKLOOM_SHOTS:-}" ]; then cp "$work/shots"/*.bmp "$DISKLOOM_SHOTS/" 2>/dev/null; fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "every uninstall behaved"

@@ -1,0 +1,167 @@
+#include <windows.h>
+
+#include "engine/engine_command_line.h"
+#include "engine/install_log.h"
+#include "diskloom_version.h"
+#include "engine/uninstaller.h"
+#include "installer/install_text.h"
+#include "installer/uninstall_log.h"
+#include "installer/uninstall_run.h"
+
+namespace {
+
+struct UninstallerOptions {
+  int silent;
+  char logPath[kPathRoom];
+};
+
+// The words of the command line after the program's name: /S and /LOG=.
+// 0 for anything else.
+int ParseOptions(const char* arguments, UninstallerOptions* options) {
+  options->silent = 0;
+  options->logPath[0] = '\0';
+  const char* p = arguments;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return 1;
+    char word[kPathRoom + 8];
+    uint32_t n = 0;
+    int quoted = 0;
+    for (; *p && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+      if (*p == '"') {
+        quoted = !quoted;
+      } else if (n + 1 < sizeof word) {
+        word[n++] = *p;
+      } else {
+        return 0;
+      }
+    }
+    word[n] = '\0';
+    if (SameTextNoCase(word, "/S")) {
+      options->silent = 1;
+    } else if (SamePrefixNoCase(word, "/LOG=", 5) && word[5]) {
+      if (!CopyText(options->logPath, sizeof options->logPath, word + 5)) {
+        return 0;
+      }
+    } else {
+      return 0;
+    }
+  }
+}
+
+class UninstallReport final : public UninstallObserver {
+ public:
+  UninstallReport(InstallLog& log, int silent, const char* title)
+      : log_(log), silent_(silent), title_(title), kept_(0) {}
+  void LogLine(const char* text) override {
+    if (SamePrefixNoCase(text, "kept ", 5)) kept_ = 1;
+    log_.WriteLine(text);
+  }
+  int AskRemoveShared(const char* path) override {
+    if (silent_) return kCannotAsk;
+    char question[kPathRoom + 200];
+    FormatText(question, sizeof question,
+               "No installed program counts on the shared file\n%s\nany "
+               "more. Other programs may still need it.\n\nRemove it?",
+               path);
+    return MessageBoxA(nullptr, question, title_,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  }
+  int Kept() const { return kept_; }
+
+ private:
+  InstallLog& log_;
+  int silent_;
+  const char* title_;
+  int kept_;
+};
+
+// The folder of the running program, and the program's own path.
+int OwnFolder(char* program, char* folder, uint32_t room) {
+  DWORD n = GetModuleFileNameA(nullptr, program, room);
+  if (n == 0 || n >= room || !CopyText(folder, room, program)) return 0;
+  while (n > 0 && folder[n - 1] != '\\') --n;
+  if (n == 0) return 0;
+  folder[n - 1] = '\0';
+  return 1;
+}
+
+}  // namespace
+
+int IsUninstaller() {
+  char program[kPathRoom], folder[kPathRoom];
+  if (!OwnFolder(program, folder, kPathRoom)) return 0;
+  return SameTextNoCase(program + TextLength(folder) + 1, kUninstallProgram);
+}
+
+int RunUninstaller(const char* commandLine) {
+  char program[kPathRoom], folder[kPathRoom];
+  UninstallerOptions options;
+  int parsed = ParseOptions(SkipProgramName(commandLine), &options);
+  if (!OwnFolder(program, folder, kPathRoom)) return kUninstallFailed;
+
+  // The title of the install to undo, for every window.
+  char title[kPathRoom] = "Uninstall";
+  char logPath[kPathRoom], message[kPathRoom + 64];
+  RecordArray entries(sizeof(UninstallEntry));
+  if (CopyText(logPath, sizeof logPath, folder) &&
+      AppendPathPart(logPath, sizeof logPath, kUninstallLogName) &&
+      ReadUninstallLog(logPath, entries, message, sizeof message)) {
+    UninstallEntry entry;
+    for (uint32_t i = 0; i < entries.Count(); ++i) {
+      entries.GetRecord(&entry, i);
+      if (static_cast<UninstallKind>(entry.kind) == UninstallKind::kSection &&
+          entry.note[0]) {
+        CopyText(title, sizeof title, entry.note);
+      }
+    }
+  }
+  if (!parsed) {
+    if (!options.silent) {
+      MessageBoxA(nullptr,
+                  "UNINSTAL.EXE (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+                  "\nUsage: UNINSTAL.EXE [/S] [/LOG=FILE]",
+                  title, MB_OK | MB_ICONSTOP);
+    }
+    return kUninstallFailed;
+  }
+  if (!options.silent) {
+    char question[kPathRoom + 96];
+    FormatText(question, sizeof question,
+               "Remove %s and all of its components from this computer?",
+               title);
+    if (MessageBoxA(nullptr, question, title,
+                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      return kUninstallCancelled;
+    }
+  }
+  InstallLog log;
+  if (options.logPath[0]) log.Open(options.logPath);
+  UninstallReport report(log, options.silent, title);
+  int left = 0;
+  UninstallOutcome outcome = RunUninstall(folder, program, report, &left);
+  char line[64];
+  FormatText(line, sizeof line, "exit status %d", static_cast<int>(outcome));
+  log.WriteLine(line);
+  if (!options.silent) {
+    char done[kPathRoom + 400];
+    if (outcome == kUninstallFailed) {
+      FormatText(done, sizeof done,
+                 "%s could not be removed completely.", title);
+    } else {
+      FormatText(done, sizeof done, "%s was removed from this computer.%s%s",
+                 title,
+                 report.Kept()
+                     ? "\n\nSome files were kept because they changed since "
+                       "the install; UNINSTAL.LOG names them."
+                     : "",
+                 outcome == kUninstalledRestartNeeded
+                     ? "\n\nRestart Windows to finish the removal."
+                     : "");
+    }
+    MessageBoxA(nullptr, done, title,
+                MB_OK | (outcome == kUninstallFailed ? MB_ICONSTOP
+                                                     : MB_ICONINFORMATION));
+  }
+  return outcome;
+}

@@ -1,0 +1,193 @@
+// Install with the uninstaller, then uninstall: only what an install made
+// goes, newest install first; shared counts go down one per uninstall; a
+// changed file stays and is named in the log; and a failed install leaves
+// no uninstaller, no log and no entry behind.
+#include "installer/uninstall_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "installer/install_io.h"
+#include "installer/install_run.h"
+#include "installer/setup_manifest_reader.h"
+#include "installer/tests/install_test_support.h"
+#include "installer/uninstall_log.h"
+#include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Report : public UninstallObserver {
+ public:
+  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
+  int AskRemoveShared(const char* path) override {
+    asked.push_back(path);
+    return answer;
+  }
+  std::string log;
+  std::vector<std::string> asked;
+  int answer = kCannotAsk;
+};
+
+class UninstallRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInstallFault(-1);
+    WriteDiskSet(scratch_.Path("set"),
+                 {{1, "system", "SHARED.DLL", "shared"},
+                  {1, "root", "APP.EXE", "application"},
+                  {2, "root\\doc\\deep", "README.TXT", "read me"}});
+    std::string inf = scratch_.Path("set/DISK1/setup.inf");
+    char message[kManifestMessageRoom];
+    ASSERT_EQ(ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message),
+              1);
+    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
+    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
+    // A title of its own per test: the entries of this host live in the
+    // process.
+    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
+    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
+    fs::create_directories(System());
+  }
+  void TearDown() override {
+    SetInstallFault(-1);
+    WriteSharedCount(Shared().c_str(), 0);
+    RemoveUninstallEntry(key_);
+  }
+  std::string Target() { return scratch_.Path("products/velkor"); }
+  std::string System() { return scratch_.Path("system"); }
+  std::string Shared() { return System() + "\\SHARED.DLL"; }
+  uint32_t Count() {
+    uint32_t count = 99;
+    ReadSharedCount(Shared().c_str(), &count);
+    return count;
+  }
+  InstallOutcome Install(RecordingObserver& observer) {
+    InstallPlaces places;
+    strcpy(places.target, Target().c_str());
+    strcpy(places.systemFolder, System().c_str());
+    places.ntFamily = 1;
+    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
+                      observer, nullptr, &uninstall_);
+  }
+  UninstallOutcome Uninstall(Report& report, int* left) {
+    std::string program = Target() + "\\" + kUninstallProgram;
+    return RunUninstall(Target().c_str(), program.c_str(), report, left);
+  }
+
+  TestDirectory scratch_;
+  RecordArray manifest_{sizeof(ManifestEntry)};
+  UninstallSetup uninstall_;
+  char key_[kUninstallKeyMax + 1];
+};
+
+TEST_F(UninstallRunTest, TwoInstallsAreUndoneOneAtATime) {
+  WriteTree(Target(), {{"MINE.TXT", "the user's own"}});
+  WriteTree(System(), {{"OTHER.DLL", "not ours"}});
+  RecordingObserver first, second;
+  ASSERT_EQ(Install(first), kInstalled) << first.Log();
+  Tree target = ReadTree(Target());
+  EXPECT_EQ(target["UNINSTAL.EXE"], "MZ the engine");
+  EXPECT_EQ(target["APP.EXE"], "application");
+  EXPECT_TRUE(UninstallEntryExists(key_));
+  EXPECT_EQ(Count(), 1u);
+  ASSERT_EQ(Install(second), kInstalled) << second.Log();
+  EXPECT_EQ(Count(), 2u);
+  std::string log = ReadTree(Target())["UNINSTAL.LOG"];
+  EXPECT_EQ(std::count(log.begin(), log.end(), '['), 2) << log;
+  EXPECT_NE(log.find("file=11,"), std::string::npos) << log;
+
+  Report once;
+  int left = -1;
+  ASSERT_EQ(Uninstall(once, &left), kUninstalled) << once.log;
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_TRUE(UninstallEntryExists(key_));
+  EXPECT_EQ(ReadTree(Target())["APP.EXE"], "application");
+
+  Report twice;
+  ASSERT_EQ(Uninstall(twice, &left), kUninstalled) << twice.log;
+  EXPECT_EQ(left, 0);
+  // Only what was there before stays; the shared file too (nobody said to
+  // remove it), without a count.
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"MINE.TXT", "the user's own"}}))
+      << twice.log;
+  EXPECT_EQ(ReadTree(System()),
+            (Tree{{"OTHER.DLL", "not ours"}, {"SHARED.DLL", "shared"}}));
+  EXPECT_EQ(Count(), 0u);
+  EXPECT_EQ(twice.asked, std::vector<std::string>{Shared()});
+  EXPECT_FALSE(UninstallEntryExists(key_));
+}
+
+TEST_F(UninstallRunTest, RemovesItsFoldersAndTheSharedFileWhenTold) {
+  fs::create_directories(scratch_.Path("products"));
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  Report report;
+  report.answer = 1;
+  int left = -1;
+  ASSERT_EQ(Uninstall(report, &left), kUninstalled) << report.log;
+  EXPECT_FALSE(fs::exists(Target())) << report.log;
+  EXPECT_TRUE(fs::exists(scratch_.Path("products")));
+  EXPECT_EQ(ReadTree(System()), Tree{});
+}
+
+TEST_F(UninstallRunTest, KeepsAChangedFileAndNamesIt) {
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  WriteFile(Target() + "/doc/deep/README.TXT", "my own notes now");
+  Report report;
+  int left = -1;
+  ASSERT_EQ(Uninstall(report, &left), kUninstalled) << report.log;
+  Tree after = ReadTree(Target());
+  EXPECT_EQ(after.count("APP.EXE"), 0u);
+  EXPECT_EQ(after["doc/deep/README.TXT"], "my own notes now");
+  EXPECT_NE(after["UNINSTAL.LOG"].find(
+                "; kept " + Target() + "\\doc\\deep\\README.TXT: it changed"),
+            std::string::npos)
+      << after["UNINSTAL.LOG"];
+  EXPECT_FALSE(UninstallEntryExists(key_));
+}
+
+TEST_F(UninstallRunTest, AFailedInstallLeavesNoUninstallerBehind) {
+  ResetInstallOperationCount();
+  {
+    RecordingObserver clean;
+    ASSERT_EQ(Install(clean), kInstalled) << clean.Log();
+  }
+  const uint32_t operations = InstallOperationCount();
+  Report report;
+  int left = 0;
+  ASSERT_EQ(Uninstall(report, &left), kUninstalled) << report.log;
+  fs::remove_all(Target());
+  fs::remove(System() + "/SHARED.DLL");
+  for (uint32_t fault = 0; fault < operations; ++fault) {
+    SCOPED_TRACE("fault at operation " + std::to_string(fault));
+    RecordingObserver observer;
+    SetInstallFault(static_cast<int32_t>(fault));
+    ASSERT_EQ(Install(observer), kInstallFailed) << observer.Log();
+    EXPECT_FALSE(fs::exists(Target())) << observer.Log();
+    EXPECT_EQ(ReadTree(System()), Tree{});
+    EXPECT_FALSE(UninstallEntryExists(key_));
+    EXPECT_EQ(Count(), 0u);
+  }
+}
+
+TEST_F(UninstallRunTest, ADamagedOrMissingLogUndoesNothing) {
+  Report missing;
+  int left = 0;
+  EXPECT_EQ(Uninstall(missing, &left), kUninstallFailed);
+  EXPECT_NE(missing.log.find("records no install"), std::string::npos);
+  WriteFile(Target() + "/UNINSTAL.LOG", "[install]\r\nkey=K\r\nfile=12,x,C:\\A\r\n");
+  WriteFile(Target() + "/A", "keep");
+  Report damaged;
+  EXPECT_EQ(Uninstall(damaged, &left), kUninstallFailed);
+  EXPECT_NE(damaged.log.find("line 3 is damaged"), std::string::npos)
+      << damaged.log;
+  EXPECT_EQ(ReadTree(Target()).size(), 2u);
+}
+
+}  // namespace

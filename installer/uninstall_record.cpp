@@ -1,0 +1,170 @@
+#include "installer/uninstall_record.h"
+
+#include "installer/install_io.h"
+#include "installer/install_text.h"
+#include "installer/uninstall_log.h"
+#include "platform/file_io.h"
+
+namespace {
+
+void Log(InstallObserver& observer, const char* format, const char* path) {
+  char line[kJournalPathRoom + 96];
+  FormatText(line, sizeof line, format, path);
+  observer.LogLine(line);
+}
+
+// Appends the whole file at from to out; a missing file adds nothing when
+// `mayBeMissing`. 1 when done.
+int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
+                 InstallObserver& observer) {
+  PathFacts facts;
+  if (mayBeMissing && ReadPathFacts(from, &facts) &&
+      facts.kind == PathKind::kMissing) {
+    return 1;
+  }
+  FileHandle in = OpenFileForReading(from);
+  if (in == kNoFile) {
+    Log(observer, "cannot read %s", from);
+    return 0;
+  }
+  static uint8_t buffer[32768];
+  uint32_t got = 0;
+  int ok = 1;
+  for (;;) {
+    if (!ReadFromFile(in, buffer, sizeof buffer, &got)) {
+      Log(observer, "cannot read %s", from);
+      ok = 0;
+    }
+    if (!ok || got == 0) break;
+    if (!InstallWrite(out, buffer, got)) {
+      ok = 0;
+      break;
+    }
+  }
+  CloseFile(in);
+  return ok;
+}
+
+// 1 when the install counted the file at path as shared: the count, not the
+// file's own line, then decides whether an uninstall removes it.
+int IsCounted(const char* path, uint32_t count, InstallJournal& journal) {
+  JournalRecord record;
+  for (uint32_t i = 0; i < count; ++i) {
+    journal.Record(i, &record);
+    if (static_cast<JournalAction>(record.action) ==
+            JournalAction::kCountedShared &&
+        SameTextNoCase(record.path, path)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The lines of this install's section, from its journal's first `count`
+// records, appended to out; the uninstaller's own files are left out.
+int AppendSection(FileHandle out, const char* key, const char* title,
+                  const char* program, const char* logPath, uint32_t count,
+                  InstallJournal& journal, InstallObserver& observer) {
+  char line[sizeof(UninstallEntry::path) + sizeof(UninstallEntry::note) + 64];
+  UninstallEntry entry;
+  FillBytes(&entry, 0, sizeof entry);
+  entry.kind = static_cast<int32_t>(UninstallKind::kSection);
+  CopyText(entry.path, sizeof entry.path, key);
+  CopyText(entry.note, sizeof entry.note, title);
+  if (!FormatUninstallLine(entry, line, sizeof line) ||
+      !InstallWrite(out, line, TextLength(line))) {
+    return 0;
+  }
+  JournalRecord record;
+  for (uint32_t i = 0; i < count; ++i) {
+    journal.Record(i, &record);
+    FillBytes(&entry, 0, sizeof entry);
+    const char* checked = record.path;
+    UninstallKind kind;
+    switch (static_cast<JournalAction>(record.action)) {
+      case JournalAction::kMadeFolder: kind = UninstallKind::kFolder; break;
+      case JournalAction::kPlacedFile: kind = UninstallKind::kFile; break;
+      case JournalAction::kMovedAside: kind = UninstallKind::kReplaced; break;
+      case JournalAction::kPendingFile:
+        // What the file holds once Windows has put the waiting one in.
+        kind = UninstallKind::kReplaced;
+        checked = record.kept;
+        break;
+      case JournalAction::kCountedShared: kind = UninstallKind::kShared; break;
+      case JournalAction::kMadeShortcut: kind = UninstallKind::kShortcut; break;
+      default: continue;
+    }
+    if (SameTextNoCase(record.path, program) ||
+        SameTextNoCase(record.path, logPath) ||
+        ((kind == UninstallKind::kFile || kind == UninstallKind::kReplaced) &&
+         IsCounted(record.path, count, journal))) {
+      continue;
+    }
+    entry.kind = static_cast<int32_t>(kind);
+    CopyText(entry.path, sizeof entry.path, record.path);
+    if ((kind == UninstallKind::kFile || kind == UninstallKind::kReplaced) &&
+        !FileChecksum(checked, &entry.size, &entry.crc)) {
+      Log(observer, "cannot read back %s", checked);
+      return 0;
+    }
+    if (!FormatUninstallLine(entry, line, sizeof line)) {
+      Log(observer, "too long a path for the uninstall log: %s", entry.path);
+      return 0;
+    }
+    if (!InstallWrite(out, line, TextLength(line))) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RecordForUninstall(const UninstallSetup& setup, const char* target,
+                       InstallJournal& journal, InstallObserver& observer) {
+  char program[kPathRoom], logPath[kPathRoom], command[kPathRoom + 2];
+  if (!CopyText(program, sizeof program, target) ||
+      !AppendPathPart(program, sizeof program, kUninstallProgram) ||
+      !CopyText(logPath, sizeof logPath, target) ||
+      !AppendPathPart(logPath, sizeof logPath, kUninstallLogName) ||
+      !FormatText(command, sizeof command, "\"%s\"", program)) {
+    Log(observer, "the uninstaller's path in %s is too long", target);
+    return 0;
+  }
+  char key[kUninstallKeyMax + 1];
+  UninstallKeyOf(setup.title, key, sizeof key);
+  // The records of the install itself, before the uninstaller's files.
+  uint32_t installRecords = journal.Count();
+
+  if (!journal.MakeFolders(target, observer)) return 0;
+  // Each file written beside its place, then moved there through the
+  // journal: UNINSTAL.EXE, a copy of this program, then the log.
+  for (int step = 0; step < 2; ++step) {
+    const char* path = step == 0 ? program : logPath;
+    char temporary[kJournalPathRoom];
+    if (!journal.NoteFilesBeside(path, observer)) return 0;
+    FileHandle out = InstallCreateFileBeside(path, temporary, sizeof temporary);
+    if (out == kNoFile) {
+      Log(observer, "cannot create a file in the folder of %s", path);
+      return 0;
+    }
+    int ok = step == 0
+                 ? AppendFileTo(out, setup.program, 0, observer)
+                 : AppendFileTo(out, logPath, 1, observer) &&
+                       AppendSection(out, key, setup.title, program, logPath,
+                                     installRecords, journal, observer);
+    if (!InstallClose(out) || !ok) {
+      Log(observer, "cannot write %s", path);
+      InstallTidyDelete(temporary);
+      return 0;
+    }
+    if (!journal.PlaceFile(temporary, path, observer)) {
+      InstallTidyDelete(temporary);
+      return 0;
+    }
+    if (step == 0 &&
+        !journal.RegisterUninstall(key, setup.title, command, observer)) {
+      return 0;
+    }
+  }
+  Log(observer, "wrote the uninstall log %s", logPath);
+  return 1;
+}

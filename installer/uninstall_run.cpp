@@ -1,0 +1,253 @@
+#include "installer/uninstall_run.h"
+
+#include "installer/install_text.h"
+#include "installer/uninstall_log.h"
+#include "platform/file_io.h"
+#include "platform/restart_replace.h"
+#include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
+
+namespace {
+
+void Log(UninstallObserver& observer, const char* format, const char* path) {
+  char line[kPathRoom + 160];
+  FormatText(line, sizeof line, format, path);
+  observer.LogLine(line);
+}
+
+UninstallKind KindOf(const UninstallEntry& entry) {
+  return static_cast<UninstallKind>(entry.kind);
+}
+
+PathKind PathKindOf(const char* path) {
+  PathFacts facts;
+  if (!ReadPathFacts(path, &facts)) return PathKind::kOther;
+  return facts.kind;
+}
+
+// 1 when the file holds what some install of the log put there.
+int Unchanged(const char* path, const RecordArray& entries) {
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  if (!FileChecksum(path, &size, &crc)) return 0;
+  UninstallEntry entry;
+  for (uint32_t i = 0; i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    if ((KindOf(entry) == UninstallKind::kFile ||
+         KindOf(entry) == UninstallKind::kReplaced) &&
+        SameTextNoCase(entry.path, path) && entry.size == size &&
+        entry.crc == crc) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Deletes a file now, or at the next start when it is in use. 1 when it is
+// gone or will be; *restart is set for the latter.
+int RemoveFile(const char* path, int* restart, UninstallObserver& observer) {
+  if (DeleteOneFile(path) || PathKindOf(path) == PathKind::kMissing) return 1;
+  if (IsFileInUse(path) && DeleteAtRestart(path)) {
+    *restart = 1;
+    Log(observer, "%s is in use: it goes when Windows next starts", path);
+    return 1;
+  }
+  Log(observer, "cannot remove %s", path);
+  return 0;
+}
+
+// 1 when path lies inside folder.
+int IsInside(const char* path, const char* folder) {
+  uint32_t n = TextLength(folder);
+  return n > 0 && TextLength(path) > n && SamePrefixNoCase(path, folder, n) &&
+         (path[n] == '\\' || path[n] == '/');
+}
+
+// Writes the entries as the new log, whole or not at all.
+int WriteLog(const char* logPath, const RecordArray& entries,
+             UninstallObserver& observer) {
+  char temporary[kPathRoom + 32];
+  FileHandle out = CreateFileBeside(logPath, temporary, sizeof temporary);
+  if (out == kNoFile) {
+    Log(observer, "cannot write %s", logPath);
+    return 0;
+  }
+  int ok = 1;
+  char line[sizeof(UninstallEntry::path) + sizeof(UninstallEntry::note) + 64];
+  UninstallEntry entry;
+  for (uint32_t i = 0; ok && i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    ok = FormatUninstallLine(entry, line, sizeof line) &&
+         WriteToFile(out, line, TextLength(line));
+  }
+  ok = CloseFile(out) && ok && MoveFileIntoPlace(temporary, logPath);
+  if (!ok) {
+    DeleteOneFile(temporary);
+    Log(observer, "cannot write %s", logPath);
+  }
+  return ok;
+}
+
+}  // namespace
+
+UninstallOutcome RunUninstall(const char* folder, const char* program,
+                              UninstallObserver& observer, int* left) {
+  *left = 0;
+  char logPath[kPathRoom];
+  char message[kPathRoom + 64];
+  if (!CopyText(logPath, sizeof logPath, folder) ||
+      !AppendPathPart(logPath, sizeof logPath, kUninstallLogName)) {
+    Log(observer, "the path of the uninstall log in %s is too long", folder);
+    return kUninstallFailed;
+  }
+  RecordArray entries(sizeof(UninstallEntry));
+  if (!ReadUninstallLog(logPath, entries, message, sizeof message)) {
+    observer.LogLine(message);
+    return kUninstallFailed;
+  }
+  UninstallEntry entry;
+  uint32_t last = entries.Count();
+  for (uint32_t i = 0; i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    if (KindOf(entry) == UninstallKind::kSection) last = i;
+  }
+  if (last == entries.Count()) {
+    Log(observer, "%s records no install to undo", logPath);
+    return kUninstallFailed;
+  }
+  UninstallEntry section;
+  entries.GetRecord(&section, last);
+  Log(observer, "uninstalling %s", section.note);
+
+  int restart = 0, whole = 1;
+  RecordArray kept(sizeof(UninstallEntry));        // notes for the log
+  RecordArray stubborn(sizeof(UninstallEntry));    // folders not yet empty
+  UninstallEntry note;
+  FillBytes(&note, 0, sizeof note);
+  note.kind = static_cast<int32_t>(UninstallKind::kNote);
+  for (uint32_t i = entries.Count(); i-- > last + 1;) {
+    entries.GetRecord(&entry, i);
+    switch (KindOf(entry)) {
+      case UninstallKind::kFile:
+        if (PathKindOf(entry.path) == PathKind::kMissing) break;
+        if (!Unchanged(entry.path, entries)) {
+          FormatText(note.path, sizeof note.path,
+                     "kept %s: it changed since the install", entry.path);
+          observer.LogLine(note.path);
+          kept.AppendRecord(&note);
+          break;
+        }
+        if (!RemoveFile(entry.path, &restart, observer)) whole = 0;
+        else Log(observer, "removed %s", entry.path);
+        break;
+      case UninstallKind::kReplaced: {
+        // It was there before this install: it stays. An earlier install of
+        // the log that made it now finds these bytes there.
+        UninstallEntry earlier;
+        for (uint32_t j = 0; j < last; ++j) {
+          entries.GetRecord(&earlier, j);
+          if (KindOf(earlier) == UninstallKind::kFile &&
+              SameTextNoCase(earlier.path, entry.path)) {
+            earlier.size = entry.size;
+            earlier.crc = entry.crc;
+            entries.SetRecord(&earlier, j);
+          }
+        }
+        break;
+      }
+      case UninstallKind::kShared: {
+        uint32_t count = 0;
+        if (!ReadSharedCount(entry.path, &count) ||
+            !WriteSharedCount(entry.path, count > 1 ? count - 1 : 0)) {
+          Log(observer, "cannot change the shared count of %s", entry.path);
+          whole = 0;
+          break;
+        }
+        if (count > 1) {
+          char line[kPathRoom + 64];
+          FormatText(line, sizeof line, "shared count of %s: %u", entry.path,
+                     count - 1);
+          observer.LogLine(line);
+          break;
+        }
+        if (PathKindOf(entry.path) == PathKind::kMissing) break;
+        if (observer.AskRemoveShared(entry.path) == 1) {
+          if (!RemoveFile(entry.path, &restart, observer)) whole = 0;
+          else Log(observer, "removed the shared file %s", entry.path);
+        } else {
+          FormatText(note.path, sizeof note.path,
+                     "kept the shared file %s: no product counts it now",
+                     entry.path);
+          observer.LogLine(note.path);
+        }
+        break;
+      }
+      case UninstallKind::kShortcut:
+        if (!RemoveFile(entry.path, &restart, observer)) whole = 0;
+        else Log(observer, "removed the shortcut %s", entry.path);
+        break;
+      case UninstallKind::kFolder:
+        if (RemoveOneDirectory(entry.path) ||
+            PathKindOf(entry.path) == PathKind::kMissing) {
+          Log(observer, "removed the folder %s", entry.path);
+        } else {
+          stubborn.AppendRecord(&entry);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  while (entries.Count() > last) entries.RemoveRecord(entries.Count() - 1);
+  for (uint32_t i = 0; i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    if (KindOf(entry) == UninstallKind::kSection) ++*left;
+  }
+
+  if (*left > 0) {
+    // An earlier install over this folder stays, with its entry.
+    if (!WriteLog(logPath, entries, observer)) whole = 0;
+  } else {
+    if (!RemoveUninstallEntry(section.path)) {
+      Log(observer, "cannot remove the uninstall entry %s", section.path);
+      whole = 0;
+    } else {
+      Log(observer, "removed the uninstall entry %s", section.path);
+    }
+    // What was kept, named in a log that then stays; else the log goes.
+    for (uint32_t i = 0; i < kept.Count(); ++i) {
+      kept.GetRecord(&note, i);
+      entries.AppendRecord(&note);
+    }
+    if (entries.Count() > 0) {
+      if (!WriteLog(logPath, entries, observer)) whole = 0;
+    } else if (!DeleteOneFile(logPath) &&
+               PathKindOf(logPath) != PathKind::kMissing) {
+      Log(observer, "cannot remove %s", logPath);
+      whole = 0;
+    }
+    // The running program goes at the next start, then its folders.
+    if (program[0] && PathKindOf(program) == PathKind::kFile &&
+        !DeleteOneFile(program)) {
+      if (DeleteAtRestart(program)) {
+        Log(observer, "%s goes when Windows next starts", program);
+      } else {
+        Log(observer, "cannot remove %s", program);
+      }
+    }
+  }
+  for (uint32_t i = 0; i < stubborn.Count(); ++i) {
+    stubborn.GetRecord(&entry, i);
+    if (RemoveOneDirectory(entry.path)) {
+      Log(observer, "removed the folder %s", entry.path);
+    } else if (*left == 0 && program[0] && IsInside(program, entry.path) &&
+               PathKindOf(program) == PathKind::kFile &&
+               entries.Count() == 0 && DeleteAtRestart(entry.path)) {
+      Log(observer, "the folder %s goes when Windows next starts", entry.path);
+    } else {
+      Log(observer, "kept the folder %s: it is not empty", entry.path);
+    }
+  }
+  if (!whole) return kUninstallFailed;
+  return restart ? kUninstalledRestartNeeded : kUninstalled;
+}
