@@ -1,8 +1,8 @@
 #include <windows.h>
 
+#include "diskloom_version.h"
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
-#include "diskloom_version.h"
 #include "engine/uninstaller.h"
 #include "installer/install_text.h"
 #include "installer/uninstall_log.h"
