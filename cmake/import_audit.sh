@@ -3,13 +3,21 @@
 # Checks each program's imports against the allow-list of its group
 # (LIST-DIR/target-machine.txt or LIST-DIR/packager.txt: "DLL function" per
 # line), and the PE header fields the Windows 95 loader needs of a
-# target-machine program.
+# target-machine program. Every program in BIN-DIR must belong to a group.
 # Prints each fault with the program's name and exits 1 when there is one.
 set -uo pipefail
 objdump=$1 lists=$2 bin=$3
 shift 3
 faults=0
 fault() { echo "import audit: $*"; faults=1; }
+
+declare -A registered
+for pair in "$@"; do registered[$(basename "${pair#*=}")]=1; done
+for program in "$bin"/*.exe "$bin"/*.ovr; do
+  [ -e "$program" ] || continue
+  [ -n "${registered[$(basename "$program")]:-}" ] ||
+    fault "$(basename "$program") is in no group (diskloom_target_program or diskloom_packager_program)"
+done
 
 # "DLL function" for every import, the DLL's name in capitals.
 imports() {

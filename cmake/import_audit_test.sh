@@ -7,10 +7,14 @@ set -uo pipefail
 objdump=$1 audit=$2 lists=$3 program=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-bash "$audit" "$objdump" "$lists" "$(dirname "$program")" target-machine="$program" >/dev/null ||
+# The program alone in a folder of its own, so that it is the only one there.
+mkdir "$scratch/bin" "$scratch/lists"
+cp "$program" "$scratch/bin/"
+program="$scratch/bin/$(basename "$program")"
+bash "$audit" "$objdump" "$lists" "$scratch/bin" target-machine="$program" >/dev/null ||
   { echo "the audit fails on the whole list"; exit 1; }
-grep -v '^KERNEL32.dll CreateFileA$' "$lists/target-machine.txt" >"$scratch/target-machine.txt"
-output=$(bash "$audit" "$objdump" "$scratch" "$(dirname "$program")" target-machine="$program")
+grep -v '^KERNEL32.dll CreateFileA$' "$lists/target-machine.txt" >"$scratch/lists/target-machine.txt"
+output=$(bash "$audit" "$objdump" "$scratch/lists" "$scratch/bin" target-machine="$program")
 status=$?
 [ $status -ne 0 ] || { echo "the audit passed without CreateFileA on the list"; exit 1; }
 grep -q "imports CreateFileA from KERNEL32.DLL" <<<"$output" ||

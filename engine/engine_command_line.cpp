@@ -7,10 +7,15 @@ namespace {
 
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The length of the option keyword at text ("/S", "/D=", "/LOG="), 0 when
-// there is none. /S must end where the word ends.
+// The length of the option keyword at text ("/S", "/D=", "/LOG=",
+// "/NOICONS"), 0 when there is none. /S and /NOICONS must end where the word
+// ends.
 unsigned OptionKeyword(const char* text) {
   if (text[0] != '/') return 0;
+  if (SamePrefixNoCase(text, "/NOICONS", 8) &&
+      (text[8] == '\0' || IsBlank(text[8]))) {
+    return 8;
+  }
   if (UpperAscii(text[1]) == 'S' && (text[2] == '\0' || IsBlank(text[2])))
     return 2;
   if (UpperAscii(text[1]) == 'D' && text[2] == '=') return 3;
@@ -69,6 +74,7 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
                          char* message, unsigned room) {
   options->folder[0] = options->target[0] = options->logPath[0] = '\0';
   options->silent = 0;
+  options->noIcons = 0;
   message[0] = '\0';
   const char* optionsStart = FindOptions(arguments);
   // Known before anything can fail, so that a silent run reports silently.
@@ -87,7 +93,7 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
   if (options->folder[0] == '\0') {
     CopyText(message, room,
              "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
-             "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
+             "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS]");
     return 0;
   }
   for (const char* p = optionsStart; p != nullptr;) {
@@ -96,12 +102,14 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
     const char* next = FindOptions(value);
     unsigned n = next ? static_cast<unsigned>(next - value) : TextLength(value);
     int fits = 1;
-    if (keyword == 2) {
-      options->silent = 1;
+    if (keyword == 2 || keyword == 8) {
+      if (keyword == 2) options->silent = 1;
+      if (keyword == 8) options->noIcons = 1;
       while (n > 0 && IsBlank(value[n - 1])) --n;
       while (n > 0 && IsBlank(*value)) ++value, --n;
       if (n != 0) {
-        FormatText(message, room, "unknown argument after /S: %s", value);
+        FormatText(message, room, "unknown argument after %s: %s",
+                   keyword == 2 ? "/S" : "/NOICONS", value);
         return 0;
       }
     } else if (keyword == 3) {

@@ -1,4 +1,5 @@
-// The engine's command line: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE].
+// The engine's command line:
+//   _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS]
 // FOLDER comes as the launcher passes it, unquoted and possibly with blanks,
 // or in quotes; options count only after it, at the end.
 #pragma once
@@ -8,6 +9,7 @@
 struct EngineOptions {
   char folder[kPathRoom];   // disk 1's folder, no quotes, no trailing '\'
   int silent;               // /S
+  int noIcons;              // /NOICONS: no Start-menu shortcut
   char target[kPathRoom];   // /D=, "" when not given
   char logPath[kPathRoom];  // /LOG=, "" when not given
 };

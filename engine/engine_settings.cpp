@@ -102,6 +102,7 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
     MakeDirectoryPath(kDefaultLogFolder);
   }
   setup->silent = options.silent;
+  setup->noIcons = options.noIcons;
   // The journal lives beside the log, where a silent install may write.
   unsigned folder = TextLength(setup->logPath);
   while (folder > 0 && setup->logPath[folder - 1] != '\\' &&

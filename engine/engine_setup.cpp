@@ -55,8 +55,12 @@ int InstallTo(const EngineSetup& setup, const char* target,
     return kInstallFailed;
   }
   UninstallSetup uninstall;
+  uninstall.noIcons = setup.noIcons;
   if (!OwnProgramPath(uninstall.program, sizeof uninstall.program) ||
-      !CopyText(uninstall.title, sizeof uninstall.title, setup.title)) {
+      !CopyText(uninstall.title, sizeof uninstall.title, setup.title) ||
+      !CopyText(uninstall.group, sizeof uninstall.group, setup.group) ||
+      !CopyText(uninstall.startProgram, sizeof uninstall.startProgram,
+                setup.program)) {
     observer.LogLine("cannot tell where the engine itself is");
     return kInstallFailed;
   }

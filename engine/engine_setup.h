@@ -14,6 +14,7 @@ struct EngineSetup {
   // Command line: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]
   char disk1Folder[kPathRoom];    // FOLDER, unquoted, no trailing backslash
   int silent;                     // /S
+  int noIcons;                    // /NOICONS: no Start-menu shortcut
   char commandTarget[kPathRoom];  // /D=, "" when not given
   char logPath[kPathRoom];        // /LOG=, else c:\_install\install.log
   char journalPath[kPathRoom];    // install.jnl beside the log: the running

@@ -27,3 +27,9 @@ int DestinationFolder(const char* directory, const InstallPlaces& places,
 // that an ntsys32 line of the same place replaces on NT.
 int EntryInstalls(const RecordArray& manifest, uint32_t index,
                   const InstallPlaces& places);
+
+// The same for every line at once, into marks (one byte per line, 1 when it
+// installs): each system line is compared with the ntsys32 lines alone. 0
+// when there is no memory for the work.
+int MarkInstallingEntries(const RecordArray& manifest,
+                          const InstallPlaces& places, uint8_t* marks);

@@ -9,6 +9,7 @@
 #include "installer/setup_manifest_reader.h"
 #include "platform/file_io.h"
 #include "platform/volume_space.h"
+#include "support/scratch_buffer.h"
 
 namespace {
 
@@ -66,6 +67,13 @@ uint64_t RoundUp(uint64_t size, uint32_t unit) {
 int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
                  DriveSpace* drives, int* driveCount, char* message,
                  uint32_t room) {
+  ScratchBuffer marks(manifest.Count() + 1);
+  if (!marks.data || !MarkInstallingEntries(
+                         manifest, places, static_cast<uint8_t*>(marks.data))) {
+    CopyText(message, room, "not enough memory to measure the space needed");
+    return 0;
+  }
+  const uint8_t* installs = static_cast<const uint8_t*>(marks.data);
   const char* roots[kMaxDrives] = {places.target, places.systemFolder};
   VolumeSpace space[kMaxDrives];
   char existing[kMaxDrives][kPathRoom];
@@ -81,7 +89,7 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
   ManifestEntry entry;
   char folder[kPathRoom], path[kPathRoom];
   for (uint32_t i = 0; i < manifest.Count(); ++i) {
-    if (!EntryInstalls(manifest, i, places)) continue;
+    if (!installs[i]) continue;
     manifest.GetRecord(&entry, i);
     if (!DestinationPath(entry, places, folder, path)) {
       FormatText(message, room,
@@ -127,13 +135,21 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
+  ScratchBuffer marks(manifest.Count() + 1);
+  if (!marks.data || !MarkInstallingEntries(
+                         manifest, places, static_cast<uint8_t*>(marks.data))) {
+    observer.LogLine("not enough memory to start the install");
+    return kInstallFailed;
+  }
+  const uint8_t* installs = static_cast<const uint8_t*>(marks.data);
+
   ExpansionProgress progress;
   FillBytes(&progress, 0, sizeof progress);
   progress.report.diskCount = ManifestDiskCount(manifest);
   uint32_t files = 0;
   ManifestEntry entry;
   for (uint32_t i = 0; i < manifest.Count(); ++i) {
-    if (!EntryInstalls(manifest, i, places)) continue;
+    if (!installs[i]) continue;
     manifest.GetRecord(&entry, i);
     progress.report.bytesTotal += entry.size;
     ++files;
@@ -150,7 +166,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   int locatedDisk = 0;
   char source[kPathRoom], folder[kPathRoom], target[kPathRoom];
   for (uint32_t i = 0; i < manifest.Count() && outcome == kInstalled; ++i) {
-    if (!EntryInstalls(manifest, i, places)) continue;
+    if (!installs[i]) continue;
     manifest.GetRecord(&entry, i);
     if (entry.disk != locatedDisk) {
       int found = locator.Locate(entry.disk, observer);

@@ -4,6 +4,7 @@
 #include "installer/install_text.h"
 #include "installer/uninstall_log.h"
 #include "platform/file_io.h"
+#include "platform/shortcuts.h"
 
 namespace {
 
@@ -45,14 +46,72 @@ int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
   return ok;
 }
 
-// 1 when the install counted the file at path as shared: the count, not the
-// file's own line, then decides whether an uninstall removes it.
+// The Start-menu shortcut: made under a temporary name beside its place,
+// then moved there through the journal. A shell without shortcuts, or one
+// that fails to save one, costs the shortcut alone (said in the log).
+int MakeShortcut(const UninstallSetup& setup, const char* target,
+                 InstallJournal& journal, InstallObserver& observer) {
+  if (setup.noIcons || !setup.group[0] || !setup.startProgram[0]) return 1;
+  char folder[kPathRoom], link[kPathRoom], name[kPathRoom], program[kPathRoom];
+  if (!StartMenuProgramsFolder(folder, sizeof folder)) {
+    observer.LogLine("this shell has no Start menu folder: no shortcut made");
+    return 1;
+  }
+  // A title may hold what a file name cannot.
+  CopyText(name, sizeof name, setup.title[0] ? setup.title : setup.group);
+  for (char* c = name; *c; ++c) {
+    for (const char* bad = "\\/:*?\"<>|"; *bad; ++bad) {
+      if (*c == *bad) *c = '_';
+    }
+  }
+  if (!AppendPathPart(folder, sizeof folder, setup.group) ||
+      !CopyText(link, sizeof link, folder) ||
+      !AppendPathPart(link, sizeof link, name) ||
+      !AppendText(link, sizeof link, ".lnk") ||
+      TextLength(link) + 16 >= kPathRoom ||
+      !CopyText(program, sizeof program, target) ||
+      !AppendPathPart(program, sizeof program, setup.startProgram)) {
+    Log(observer, "the shortcut's path is too long: %s", setup.group);
+    return 0;
+  }
+  if (!journal.MakeFolders(folder, observer)) return 0;
+  char temporary[kJournalPathRoom];
+  if (!journal.NoteFilesBeside(link, observer)) return 0;
+  FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
+  if (out == kNoFile) {
+    Log(observer, "cannot create a file in the folder of %s", link);
+    return 0;
+  }
+  if (!InstallClose(out)) {
+    InstallTidyDelete(temporary);
+    Log(observer, "cannot write %s", link);
+    return 0;
+  }
+  if (!SaveShortcut(temporary, program, target, setup.title)) {
+    InstallTidyDelete(temporary);
+    Log(observer, "cannot save the shortcut %s: the install goes on without it",
+        link);
+    return 1;
+  }
+  if (!journal.NoteShortcut(link, observer) ||
+      !journal.PlaceFile(temporary, link, observer)) {
+    InstallTidyDelete(temporary);
+    return 0;
+  }
+  Log(observer, "made the shortcut %s", link);
+  return 1;
+}
+
+// 1 when the install counted the file at path as shared, or made it as a
+// shortcut: the count, or the shortcut's line, then decides what an
+// uninstall does with it, not the file's own line.
 int IsCounted(const char* path, uint32_t count, InstallJournal& journal) {
   JournalRecord record;
   for (uint32_t i = 0; i < count; ++i) {
     journal.Record(i, &record);
-    if (static_cast<JournalAction>(record.action) ==
-            JournalAction::kCountedShared &&
+    JournalAction action = static_cast<JournalAction>(record.action);
+    if ((action == JournalAction::kCountedShared ||
+         action == JournalAction::kMadeShortcut) &&
         SameTextNoCase(record.path, path)) {
       return 1;
     }
@@ -131,10 +190,13 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
   }
   char key[kUninstallKeyMax + 1];
   UninstallKeyOf(setup.title, key, sizeof key);
-  // The records of the install itself, before the uninstaller's files.
+  if (!journal.MakeFolders(target, observer) ||
+      !MakeShortcut(setup, target, journal, observer)) {
+    return 0;
+  }
+  // The records of the install and its shortcut, before the uninstaller's
+  // own files.
   uint32_t installRecords = journal.Count();
-
-  if (!journal.MakeFolders(target, observer)) return 0;
   // Each file written beside its place, then moved there through the
   // journal: UNINSTAL.EXE, a copy of this program, then the log.
   for (int step = 0; step < 2; ++step) {

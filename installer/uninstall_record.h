@@ -1,7 +1,7 @@
 // The last steps of an install, taken through its journal like every other:
-// the uninstaller copied into the target, the product's entry in
-// "Add/Remove Programs", and a section for this install appended to the
-// uninstall log (see uninstall_log.h).
+// the Start-menu shortcut, the uninstaller copied into the target, the
+// product's entry in "Add/Remove Programs", and a section for this install
+// appended to the uninstall log (see uninstall_log.h).
 #pragma once
 
 #include "installer/install_journal.h"
@@ -11,6 +11,11 @@
 struct UninstallSetup {
   char program[kPathRoom];  // the engine's own file: copied as UNINSTAL.EXE
   char title[kPathRoom];    // DisplayName; the key is made from it
+  // The shortcut "title" to target\startProgram in the Start-menu folder
+  // group; none when either is "" or with noIcons.
+  char group[kPathRoom];
+  char startProgram[kPathRoom];
+  int noIcons;
 };
 
 // 1 when all three are done; 0 with a log line (the install then rolls back).

@@ -53,7 +53,33 @@ TEST(EngineCommandLine, WithoutAFolderTheMessageIsTheUsageWithTheVersion) {
         ParseEngineArguments(arguments, &options, message, sizeof message), 0);
     EXPECT_STREQ(message,
                  "_install.ovr (diskloom) " DISKLOOM_VERSION
-                 "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE]");
+                 "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] "
+                 "[/NOICONS]");
+  }
+}
+
+TEST(EngineCommandLine, NoIconsIsAnOptionOfItsOwn) {
+  struct {
+    const char* arguments;
+    int accepted, noIcons, silent;
+    const char* folder;
+  } cases[] = {
+      {"A: /NOICONS", 1, 1, 0, "A:"},
+      {"D:\\My Setup /S /noicons /D=C:\\V", 1, 1, 1, "D:\\My Setup"},
+      {"A: /S", 1, 0, 1, "A:"},
+      {"D:\\a /NOICONSX", 1, 0, 0, "D:\\a /NOICONSX"},
+      {"A: /NOICONS junk", 0, 1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EngineOptions options;
+    char message[200];
+    ASSERT_EQ(ParseEngineArguments(c.arguments, &options, message,
+                                   sizeof message), c.accepted) << message;
+    EXPECT_EQ(options.noIcons, c.noIcons);
+    if (!c.accepted) continue;
+    EXPECT_EQ(options.silent, c.silent);
+    EXPECT_STREQ(options.folder, c.folder);
   }
 }
 

@@ -37,9 +37,9 @@ files() { [ -d "$1" ] && (cd "$1" && find . -type f -exec md5sum {} + | sort -k 
 product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum {} + | sort -k 2); }
 
 # install TARGET NAME: the sample from DISK1, silent; sets status.
-install() {
+install() {  # install TARGET NAME [OPTION]
   log="$work/$2.log"
-  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" </dev/null
+  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" ${3:-} </dev/null
   status=$?
 }
 uninstall() {  # uninstall TARGET NAME: UNINSTAL.EXE /S; sets status
@@ -66,6 +66,10 @@ expect_counts() {  # expect_counts CASE WANTED: every system file's count
     [ "$c" = "$2" ] || fail "$1: the shared count of $rel is $c, wanted $2"
   done
 }
+# shortcuts: the sample's shortcuts in the Start-menu folders of the prefix.
+shortcuts() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor/$title.lnk" 2>/dev/null; }
+groups() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor" 2>/dev/null; }
+
 # entries: how many uninstall entries name the sample.
 entries() { wine reg query "$uninstall_key" /s </dev/null 2>/dev/null | tr -d '\r' | grep -c "DisplayName.*REG_SZ.*$title"; }
 
@@ -89,6 +93,9 @@ install "$t" first
 expect_status "first install" 0
 system_installed=$(files "$system32")
 expect_counts "first install" 1
+link=$(shortcuts)
+[ -n "$link" ] || fail "no shortcut in the Start menu's folder Velkor: $(find "$WINEPREFIX/drive_c/users" -ipath '*Programs*' | head)"
+[ -n "$link" ] && { grep -aqiF "velkor\VELKOR.EXE" "$link" || fail "the shortcut does not point at VELKOR.EXE"; }
 entry=$(wine reg query "$uninstall_key\\$title" </dev/null 2>/dev/null | tr -d '\r')
 grep -q "DisplayName.*REG_SZ.*$title" <<<"$entry" || fail "no DisplayName in the uninstall entry: $entry"
 grep -qF "UninstallString    REG_SZ    \"$(winpath "$t")\\UNINSTAL.EXE\"" <<<"$entry" ||
@@ -109,6 +116,7 @@ uninstall "$t" uninstall-twice
 expect_status "second uninstall" 0
 expect_counts "second uninstall" none
 [ "$(entries)" -eq 0 ] || fail "after the last uninstall the entry is still there"
+[ -z "$(shortcuts)$(groups)" ] || fail "after the last uninstall the shortcut is still there: $(shortcuts) $(groups)"
 [ "$(files "$system32")" = "$system_installed" ] || fail "the system folder is not as after the install"
 # The running uninstaller goes at the next start, and then nothing of the
 # sample is left: the user's notes stay, as do the system files (silent
@@ -141,8 +149,9 @@ wine "$holder" "$(winpath "$t3")\\VELKOR.EXE" "$(winpath "$work/release")" >"$wo
 holding=$!
 for _ in $(seq 1 200); do grep -q held "$work/held" && break; sleep 0.05; done
 grep -q held "$work/held" || fail "hold_file did not open the file: $(cat "$work/held")"
-install "$t3" in-use
+install "$t3" in-use /NOICONS
 expect_status "file in use" 3
+[ -z "$(shortcuts)" ] || fail "/NOICONS: a shortcut was made"
 pending=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations </dev/null 2>/dev/null | tr -d '\r')
 grep -qi "VELKOR.EXE" <<<"$pending" || fail "no rename is pending for VELKOR.EXE: $pending"
 touch "$work/release"

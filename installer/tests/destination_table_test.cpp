@@ -60,9 +60,14 @@ TEST(DestinationTable, ChoosesBetweenSystemAndNtSystemByFamily) {
   Add(manifest, "root", "SHARED.DLL");         // 5
   const int onNt[] = {0, 1, 1, 1, 1, 1};
   const int on9x[] = {1, 1, 1, 0, 0, 1};
+  uint8_t marksNt[6], marks9x[6];
+  ASSERT_EQ(MarkInstallingEntries(manifest, Places("C:\\V", 1), marksNt), 1);
+  ASSERT_EQ(MarkInstallingEntries(manifest, Places("C:\\V", 0), marks9x), 1);
   for (uint32_t i = 0; i < manifest.Count(); ++i) {
     EXPECT_EQ(EntryInstalls(manifest, i, Places("C:\\V", 1)), onNt[i]) << i;
     EXPECT_EQ(EntryInstalls(manifest, i, Places("C:\\V", 0)), on9x[i]) << i;
+    EXPECT_EQ(marksNt[i], onNt[i]) << i;
+    EXPECT_EQ(marks9x[i], on9x[i]) << i;
   }
 }
 

@@ -1,0 +1,15 @@
+// Start-menu entries: a shortcut file made through the shell's IShellLink
+// and IPersistFile. POSIX has no such shell: every call fails.
+#pragma once
+
+#include <cstdint>
+
+// The folder of this user's Start-menu programs ("...\Start Menu\Programs").
+// 1 when the shell knows it (not on a shell without IShellLink).
+int StartMenuProgramsFolder(char* folder, uint32_t room);
+
+// Saves a shortcut at path (a new or an empty file: it is overwritten) to
+// program, starting in workingFolder, described by description. 1 when
+// saved.
+int SaveShortcut(const char* path, const char* program,
+                 const char* workingFolder, const char* description);

@@ -1,0 +1,6 @@
+#include "platform/shortcuts.h"
+
+int StartMenuProgramsFolder(char*, uint32_t) { return 0; }
+int SaveShortcut(const char*, const char*, const char*, const char*) {
+  return 0;
+}
