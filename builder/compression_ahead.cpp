@@ -93,14 +93,23 @@ void StartUpToJobs() {
     StartNext();
 }
 
-// What the compressor printed, put out now as it would have come then.
+// What the compressor printed, put out now as it would have come then. A
+// line end the compressor wrote as CR LF is put out as LF, which a stream in
+// text mode (Windows) turns back into CR LF.
 void PutOut(const std::string& path, FILE* stream) {
   FileHandle file = OpenFileForReading(path.c_str());
   if (file == kNoFile) return;
   char buffer[4096];
   uint32_t got = 0;
-  while (ReadFromFile(file, buffer, sizeof buffer, &got) && got > 0)
-    fwrite(buffer, 1, got, stream);
+  bool carriageReturn = false;  // one held back from the end of a read
+  while (ReadFromFile(file, buffer, sizeof buffer, &got) && got > 0) {
+    for (uint32_t i = 0; i < got; ++i) {
+      if (carriageReturn && buffer[i] != '\n') fputc('\r', stream);
+      carriageReturn = buffer[i] == '\r';
+      if (!carriageReturn) fputc(buffer[i], stream);
+    }
+  }
+  if (carriageReturn) fputc('\r', stream);
   CloseFile(file);
   fflush(stream);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/exclusive_file.h"
+#include "platform/name_listings_posix.h"
 
 namespace {
 
@@ -21,9 +22,12 @@ std::string Spelled(const char* path) {
 }  // namespace
 
 FileHandle CreateExclusiveFile(const char* path) {
-  int fd = open(Spelled(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                0666);
-  return fd < 0 ? kNoFile : fd;
+  std::string spelled = Spelled(path);
+  int fd =
+      open(spelled.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return kNoFile;
+  NoteNameAdded(spelled);
+  return fd;
 }
 
 ExclusiveOpen OpenExclusiveFile(const char* path, FileHandle* file) {

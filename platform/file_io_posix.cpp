@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/name_listings_posix.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ FileHandle CreateFileBeside(const char* target, char* temporary,
     }
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      NoteNameAdded(path);
       std::memcpy(temporary, path.c_str(), path.size() + 1);
       return fd;
     }
@@ -192,7 +194,11 @@ int MoveFileIntoPlace(const char* from, const char* target) {
     errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
     return 0;
   }
-  return rename(Spelled(from).c_str(), to.c_str()) == 0 ? 1 : 0;
+  std::string source = Spelled(from);
+  if (rename(source.c_str(), to.c_str()) != 0) return 0;
+  NoteNameRemoved(source);
+  NoteNameAdded(to);
+  return 1;
 }
 
 int LastFileError() { return errno; }

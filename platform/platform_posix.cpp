@@ -23,6 +23,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -34,6 +36,7 @@
 #endif
 
 #include "platform/ascii_case.h"
+#include "platform/name_listings_posix.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 #include "platform/program_start.h"
@@ -150,23 +153,121 @@ bool HasWildcards(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;
 }
 
+// Folder listings, by folder (device and inode, so that a relative path
+// read from another working directory still finds its own): for each name
+// made upper case, the entry that comes first in search order. A listing is
+// used only while the folder's time of change is the one it was read at, or
+// that the layer's own change left; reading it once per folder instead of
+// once per lookup keeps a folder of n files from costing n^2. The programs
+// started through this layer may change the folders of the paths they are
+// given: those are forgotten when they end. A change by anyone else within
+// the same tick of the file system's clock as the last one seen here cannot
+// show in the time stamps: that alone can go unseen.
+struct FolderListing {
+  struct timespec changed;
+  struct timespec statusChanged;
+  nlink_t links;
+  std::unordered_map<std::string, std::string> byUpper;
+};
+
+typedef std::pair<dev_t, ino_t> FolderKey;
+
+struct FolderKeyHash {
+  size_t operator()(const FolderKey& key) const {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(key.first) * 1000003u ^
+                                 static_cast<uint64_t>(key.second));
+  }
+};
+
+std::unordered_map<FolderKey, FolderListing, FolderKeyHash> folderListings;
+// Enough for every folder of a build; beyond, they are all read afresh.
+constexpr size_t kMostFolderListings = 4096;
+
+std::string UpperName(const std::string& name) {
+  std::string upper(name);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+void AddToListing(FolderListing* listing, const std::string& name) {
+  auto found = listing->byUpper.find(UpperName(name));
+  if (found == listing->byUpper.end())
+    listing->byUpper.emplace(UpperName(name), name);
+  else if (ComesFirstInSearch(name.c_str(), found->second.c_str()))
+    found->second = name;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const struct timespec& ChangeTime(const struct stat& info) {
+#ifdef __APPLE__
+  return info.st_mtimespec;
+#else
+  return info.st_mtim;
+#endif
+}
+
+const struct timespec& StatusTime(const struct stat& info) {
+#ifdef __APPLE__
+  return info.st_ctimespec;
+#else
+  return info.st_ctim;
+#endif
+}
+
+// The listing of directory (a prefix ending in '/', or ""), current; null
+// when it cannot be read.
+FolderListing* CurrentListing(const std::string& directory) {
+  const char* path = directory.empty() ? "." : directory.c_str();
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  FolderKey key(info.st_dev, info.st_ino);
+  auto found = folderListings.find(key);
+  if (found != folderListings.end() &&
+      SameTime(found->second.changed, ChangeTime(info)) &&
+      SameTime(found->second.statusChanged, StatusTime(info)) &&
+      found->second.links == info.st_nlink)
+    return &found->second;
+  if (folderListings.size() >= kMostFolderListings) folderListings.clear();
+  FolderListing& listing = folderListings[key];
+  listing.byUpper.clear();
+  // The time is taken before the names: a change while they are read shows.
+  listing.changed = ChangeTime(info);
+  listing.statusChanged = StatusTime(info);
+  listing.links = info.st_nlink;
+  DIR* dir = opendir(path);
+  if (!dir) {
+    folderListings.erase(key);
+    return nullptr;
+  }
+  while (dirent* entry = readdir(dir)) AddToListing(&listing, entry->d_name);
+  closedir(dir);
+  return &listing;
+}
+
 // The entry of directory (a prefix ending in '/', or "" for the working
 // directory) that matches name without regard to case. When several do, the
 // first in search order wins, so the choice never depends on the host.
 bool FindCaseVariant(const std::string& directory, const std::string& name,
                      std::string* match) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return false;
-  bool found = false;
-  while (dirent* entry = readdir(dir)) {
-    if (!SameTextButCase(entry->d_name, name.c_str())) continue;
-    if (!found || ComesFirstInSearch(entry->d_name, match->c_str())) {
-      *match = entry->d_name;
-    }
-    found = true;
-  }
-  closedir(dir);
-  return found;
+  FolderListing* listing = CurrentListing(directory);
+  if (!listing) return false;
+  auto found = listing->byUpper.find(UpperName(name));
+  if (found == listing->byUpper.end()) return false;
+  *match = found->second;
+  return true;
+}
+
+// The folder that holds path (with its trailing '/'), and the last name.
+void SplitFolder(const std::string& path, std::string* folder,
+                 std::string* name) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  size_t slash = trimmed.rfind('/');
+  *folder = slash == std::string::npos ? "" : trimmed.substr(0, slash + 1);
+  *name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
 std::string WithSlashes(const char* path) {
@@ -178,12 +279,26 @@ std::string WithSlashes(const char* path) {
 // The path as the file system spells it: backslashes made '/', and each
 // component that has no exact match spelled as the entry that matches it
 // without regard to case. From the first component that matches nothing on,
-// the rest is kept as given.
+// the rest is kept as given. The longest part that exists as given is found
+// first, from the end: most paths exist, or lack only their last name.
 std::string Resolve(const char* path) {
   std::string given = WithSlashes(path);
-  std::string spelled;
+  struct stat info;
+  if (given.empty() || lstat(given.c_str(), &info) == 0) return given;
+  size_t exact = 0;  // given[0, exact) exists as given
+  for (size_t end = given.size(); end > 0;) {
+    size_t slash = given.rfind('/', end - 1);
+    if (slash == std::string::npos) break;
+    end = slash;
+    if (end == 0 || given[end - 1] == '/') continue;
+    if (lstat(given.substr(0, end).c_str(), &info) == 0) {
+      exact = end;
+      break;
+    }
+  }
+  std::string spelled = given.substr(0, exact);
   bool resolving = true;
-  size_t i = 0;
+  size_t i = exact;
   while (i < given.size()) {
     if (given[i] == '/') {
       spelled += '/';
@@ -194,7 +309,6 @@ std::string Resolve(const char* path) {
     if (end == std::string::npos) end = given.size();
     std::string name = given.substr(i, end - i);
     if (resolving && name != "." && name != "..") {
-      struct stat info;
       if (lstat((spelled + name).c_str(), &info) != 0) {
         std::string match;
         if (FindCaseVariant(spelled, name, &match)) {
@@ -232,6 +346,29 @@ int CopyOut(const std::string& text, char* buffer, uint32_t room) {
 
 }  // namespace
 
+void NoteNameAdded(const std::string& path) {
+  std::string folder, name;
+  SplitFolder(path, &folder, &name);
+  struct stat info;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return;
+  auto found = folderListings.find(FolderKey(info.st_dev, info.st_ino));
+  if (found == folderListings.end()) return;
+  AddToListing(&found->second, name);
+  found->second.changed = ChangeTime(info);
+  found->second.statusChanged = StatusTime(info);
+  found->second.links = info.st_nlink;
+}
+
+void NoteNameRemoved(const std::string& path) { ForgetFolderOf(path); }
+
+void ForgetFolderOf(const std::string& path) {
+  std::string folder, name;
+  SplitFolder(path, &folder, &name);
+  struct stat info;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0)
+    folderListings.erase(FolderKey(info.st_dev, info.st_ino));
+}
+
 // ---------------------------------------------------------------------------
 // Files and directories.
 
@@ -250,11 +387,21 @@ int GetWorkingDirectory(char* buffer, uint32_t room) {
 }
 
 int MakeOneDirectory(const char* path) {
-  return mkdir(Resolve(path).c_str(), 0777) == 0 ? 1 : 0;
+  std::string spelled = Resolve(path);
+  if (mkdir(spelled.c_str(), 0777) != 0) return 0;
+  NoteNameAdded(spelled);
+  return 1;
 }
 
 int RemoveOneDirectory(const char* path) {
-  return rmdir(Resolve(path).c_str()) == 0 ? 1 : 0;
+  std::string spelled = Resolve(path);
+  // What is known of the folder itself goes too: a new one may get its inode.
+  struct stat info;
+  bool known = stat(spelled.c_str(), &info) == 0;
+  if (rmdir(spelled.c_str()) != 0) return 0;
+  if (known) folderListings.erase(FolderKey(info.st_dev, info.st_ino));
+  NoteNameRemoved(spelled);
+  return 1;
 }
 
 int DeleteOneFile(const char* path) {
@@ -264,14 +411,18 @@ int DeleteOneFile(const char* path) {
   // _unlink refuses a read-only file; unlink would not (and root ignores
   // permissions altogether), so the test is made here.
   if (!S_ISLNK(info.st_mode) && !(info.st_mode & S_IWUSR)) return 0;
-  return unlink(spelled.c_str()) == 0 ? 1 : 0;
+  if (unlink(spelled.c_str()) != 0) return 0;
+  NoteNameRemoved(spelled);
+  return 1;
 }
 
 int DeleteLink(const char* path) {
   std::string spelled = Resolve(path);
   struct stat info;
   if (lstat(spelled.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
-  return unlink(spelled.c_str()) == 0 ? 1 : 0;
+  if (unlink(spelled.c_str()) != 0) return 0;
+  NoteNameRemoved(spelled);
+  return 1;
 }
 
 namespace {
@@ -292,9 +443,30 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+namespace {
+
+int MoveName(const std::string& source, const std::string& target,
+             const char* to);
+
+}  // namespace
+
 int RenameFile(const char* from, const char* to) {
   std::string source = Resolve(from);
   std::string target = Resolve(to);
+  if (!MoveName(source, target, to)) return 0;
+  NoteNameRemoved(source);
+  // A change of case renames in place: that listing is read again.
+  if (SameTextButCase(source.c_str(), target.c_str()))
+    ForgetFolderOf(target);
+  else
+    NoteNameAdded(target);
+  return 1;
+}
+
+namespace {
+
+int MoveName(const std::string& source, const std::string& target,
+             const char* to) {
   struct stat sourceInfo, targetInfo;
   if (lstat(source.c_str(), &sourceInfo) != 0) return 0;
   if (lstat(target.c_str(), &targetInfo) == 0) {
@@ -315,6 +487,8 @@ int RenameFile(const char* from, const char* to) {
   return RenameWithoutReplacing(source, target);
 }
 
+}  // namespace
+
 int ReplaceFile(const char* from, const char* to) {
   std::string target = Resolve(to);
   // MoveFileEx refuses to replace a read-only file; rename would not.
@@ -323,7 +497,11 @@ int ReplaceFile(const char* from, const char* to) {
       !(info.st_mode & S_IWUSR)) {
     return 0;
   }
-  return rename(Resolve(from).c_str(), target.c_str()) == 0 ? 1 : 0;
+  std::string source = Resolve(from);
+  if (rename(source.c_str(), target.c_str()) != 0) return 0;
+  NoteNameRemoved(source);
+  NoteNameAdded(target);
+  return 1;
 }
 
 int ResolvePath(const char* path, char* buffer, uint32_t room) {
@@ -594,14 +772,16 @@ bool StartChild(const std::string& program, const char* const* argv,
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;
   pid_t parent = getpid();
-  pid_t started = fork();
+  // vfork: the child shares this memory until it execs, so starting it costs
+  // the same whatever this program holds (fork copies the page tables).
+  pid_t started = vfork();
   if (started < 0) {
     close(report[0]);
     close(report[1]);
     return false;
   }
   if (started == 0) {
-    // Between fork and exec only calls that are safe there.
+    // Between vfork and exec only plain system calls, on this stack.
     int cause = 0;
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
       _exit(127);
@@ -717,6 +897,8 @@ void ChildEnded(pid_t child) {
 
 struct StartedProgram {
   pid_t child;
+  // What the program may change: the folders of the paths it was given.
+  std::vector<std::string> paths;
 };
 
 StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
@@ -767,6 +949,11 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
     delete started;
     return nullptr;
   }
+  for (const char* const* argument = argv + 1; *argument; ++argument)
+    if (std::strpbrk(*argument, "/\\"))
+      started->paths.push_back(Resolve(*argument));
+  for (const char* path : {outputPath, errorPath})
+    if (path) started->paths.push_back(Resolve(path));
   return started;
 }
 
@@ -777,6 +964,10 @@ int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
   while ((waited = waitpid(started->child, &status, 0)) < 0 && errno == EINTR) {
   }
   ChildEnded(started->child);
+  for (const std::string& path : started->paths) {
+    ForgetFolderOf(path);
+    ForgetFolderOf(path + "/.");
+  }
   delete started;
   if (waited < 0) return 0;
   uint32_t result = 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
 #include "builder/tests/builder_fixture.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -101,7 +101,13 @@ TEST_F(JobsTest, OneFlatFolderGivesTheSerialBuild) {
   WriteInstallLibrary();
   for (int i = 0; i < 80; ++i)
     WriteFileOfSize("root/N" + std::to_string(i) + ".TXT", 100 + i);
+  // What compressors print comes where it comes in a serial build, with the
+  // same line ends.
+  Compressed("N7.TXT", "say");
+  Compressed("N40.TXT", "say");
   ExpectSameAsSerial({});
+  EXPECT_NE(Build("4", {}).run.output.find("imsi.zipcompressing N40.TXT\n"),
+            std::string::npos);
 }
 
 // A compression that fails in the middle stops both builds at that file,

@@ -13,6 +13,8 @@
 //                        60 s) until compress.go exists, then copies and
 //                        appends a line to compress.finished
 //   <name> TAB fill      writes until the file system is full and succeeds
+//   <name> TAB say       prints "compressing <name>" and a line end on
+//                        standard output, then copies
 // A line with the name "*" holds for every name without a line of its own;
 // without any line the source is copied unchanged.
 #include <chrono>
@@ -175,6 +177,11 @@ int main(int argc, char** argv) {
   }
   if (action == "slow") return SlowCopy(directory, argv[1], argv[2]);
   if (action == "fill") return Fill(argv[2]);
+  if (action == "say") {
+    printf("compressing %s\n", BaseName(argv[1]).c_str());
+    fflush(stdout);
+    return CopyBytes(argv[1], argv[2]);
+  }
   if (action.empty() || action == "copy") return CopyBytes(argv[1], argv[2]);
   return WriteBytes(argv[2], strtol(action.c_str(), nullptr, 10));
 }

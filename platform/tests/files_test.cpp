@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -150,6 +152,44 @@ TEST_F(FilesTest, ResolvePathSpellsPathsAsTheSystemDoes) {
   uint32_t room = static_cast<uint32_t>(expected.size() + 1);
   EXPECT_EQ(ResolvePath(In("/SUB\\file.TXT\\").c_str(), buffer, room), 1);
   EXPECT_EQ(ResolvePath(In("/SUB\\file.TXT\\").c_str(), buffer, room - 1), 0);
+}
+
+// Lookups keep what they read of a folder: they must follow every change of
+// it, by this program's own calls and by others. (Others wait a moment here:
+// a change within the same tick of the file system's clock as this
+// program's last one does not show in the folder's time stamps.)
+TEST_F(FilesTest, CaseLookupsFollowEveryChangeOfTheFolder) {
+  auto exists = [&](const char* tail) { return PathExists(In(tail).c_str()); };
+  auto pause = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  };
+  ASSERT_EQ(exists("\\SUB\\FILE.TXT"), 1);
+  ASSERT_EQ(
+      RenameFile(In("\\sub\\file.txt").c_str(), In("\\Sub\\Moved.Txt").c_str()),
+      1);
+  EXPECT_EQ(exists("\\SUB\\MOVED.TXT"), 1);
+  EXPECT_EQ(exists("\\SUB\\FILE.TXT"), 0);
+  ASSERT_EQ(MakeOneDirectory(In("\\Sub\\Inner").c_str()), 1);
+  EXPECT_EQ(exists("\\SUB\\INNER"), 1);
+  pause();
+  dir.Write("Sub/Outside.dat", "x");
+  EXPECT_EQ(exists("\\SUB\\OUTSIDE.DAT"), 1);
+  pause();
+  fs::remove(dir.Path() + "/Sub/Outside.dat");
+  EXPECT_EQ(exists("\\SUB\\OUTSIDE.DAT"), 0);
+  // A folder removed and made again under the same name starts afresh.
+  ASSERT_EQ(RemoveOneDirectory(In("\\SUB\\INNER").c_str()), 1);
+  ASSERT_EQ(MakeOneDirectory(In("\\Sub\\Inner").c_str()), 1);
+  dir.Write("Sub/Inner/New.txt", "n");
+  EXPECT_EQ(exists("\\sub\\inner\\NEW.TXT"), 1);
+  // Many names added in a row, as a build fills a folder: each one found.
+  for (int i = 0; i < 200; ++i) {
+    std::string name = "\\Sub\\N" + std::to_string(i) + ".bin";
+    dir.Write("temp/x", "x");
+    ASSERT_EQ(RenameFile(In("\\TEMP\\X").c_str(), In(name.c_str()).c_str()), 1);
+    std::string upper = "\\SUB\\n" + std::to_string(i) + ".BIN";
+    ASSERT_EQ(exists(upper.c_str()), 1) << upper;
+  }
 }
 
 TEST_F(FilesTest, CopyFileToDirectoryCopiesByteForByte) {
