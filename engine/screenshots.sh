@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures of the installer's pages that the README shows: the
-# interactive test run in a virtual X display with the driver taking a
-# picture at each page, the chosen ones converted to PNG into docs/.
+# interactive test (in a virtual X display of its own) with the driver taking
+# a picture at each page, the chosen ones converted to PNG into docs/.
 #
 #   engine/screenshots.sh [BUILD-DIR]
 #
@@ -14,7 +14,7 @@ build=${1:-build/win32}
   { echo "screenshots: build the win32 configuration into $build first" >&2; exit 1; }
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash engine/tests/interactive_install_test.sh \
+bash engine/tests/interactive_install_test.sh \
   "$build/bin" examples/sample "$build/bin/sample_assets.exe" "$build/tests/ui_driver.exe" \
   "$build/tests/stand_in/_install.ovr" "$build/tests/engine-screenshots" "$shots"
 

@@ -1,11 +1,13 @@
 #include <windows.h>
 
+#include "diskloom_version.h"
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
 #include "engine/uninstaller.h"
 #include "installer/install_text.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_run.h"
+#include "platform/shortcuts.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ class UninstallReport final : public UninstallObserver {
   UninstallReport(InstallLog& log, int silent, const char* title)
       : log_(log), silent_(silent), title_(title), kept_(0) {}
   void LogLine(const char* text) override {
-    if (SamePrefixNoCase(text, "kept ", 5)) kept_ = 1;
+    if (SamePrefixNoCase(text, "kept ", 5) && !SamePrefixNoCase(text, "kept the", 8)) kept_ = 1;
     log_.WriteLine(text);
   }
   int AskRemoveShared(const char* path) override {
@@ -117,8 +119,10 @@ int RunUninstaller(const char* commandLine) {
   }
   if (!parsed) {
     if (!options.silent) {
-      MessageBoxA(nullptr, "Usage: UNINSTAL.EXE [/S] [/LOG=FILE]", title,
-                  MB_OK | MB_ICONSTOP);
+      MessageBoxA(nullptr,
+                  "UNINSTAL.EXE (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+                  "\nUsage: UNINSTAL.EXE [/S] [/LOG=FILE]",
+                  title, MB_OK | MB_ICONSTOP);
     }
     return kUninstallFailed;
   }
@@ -136,7 +140,15 @@ int RunUninstaller(const char* commandLine) {
   if (options.logPath[0]) log.Open(options.logPath);
   UninstallReport report(log, options.silent, title);
   int left = 0;
-  UninstallOutcome outcome = RunUninstall(folder, program, report, &left);
+  // Files may go only where an install puts them: the target (the
+  // uninstaller's folder), the system folder, the Start menu.
+  char system[kPathRoom] = "", programs[kPathRoom] = "";
+  UINT n = GetSystemDirectoryA(system, sizeof system);
+  if (n == 0 || n >= sizeof system) system[0] = '\0';
+  if (!StartMenuProgramsFolder(programs, sizeof programs)) programs[0] = '\0';
+  const char* places[] = {system, programs};
+  UninstallOutcome outcome =
+      RunUninstall(folder, program, report, &left, places, 2);
   char line[64];
   FormatText(line, sizeof line, "exit status %d", static_cast<int>(outcome));
   log.WriteLine(line);
@@ -149,8 +161,9 @@ int RunUninstaller(const char* commandLine) {
       FormatText(done, sizeof done, "%s was removed from this computer.%s%s",
                  title,
                  report.Kept()
-                     ? "\n\nSome files were kept because they changed since "
-                       "the install; UNINSTAL.LOG names them."
+                     ? "\n\nSome files were kept (they changed since the "
+                       "install, or lie outside its folders); UNINSTAL.LOG "
+                       "names them."
                      : "",
                  outcome == kUninstalledRestartNeeded
                      ? "\n\nRestart Windows to finish the removal."

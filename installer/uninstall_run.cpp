@@ -63,6 +63,22 @@ int IsInside(const char* path, const char* folder) {
          (path[n] == '\\' || path[n] == '/');
 }
 
+// 1 when a file the log names lies where an install writes files.
+int MayRemove(const char* path, const char* folder, const char* const* places,
+              int placeCount) {
+  // No climbing out of the places below with "..".
+  for (const char* p = path; *p; ++p) {
+    if (p[0] == '.' && p[1] == '.' && (p == path || p[-1] == '\\' || p[-1] == '/')) {
+      return 0;
+    }
+  }
+  if (IsInside(path, folder)) return 1;
+  for (int i = 0; i < placeCount; ++i) {
+    if (places[i] && places[i][0] && IsInside(path, places[i])) return 1;
+  }
+  return 0;
+}
+
 // Writes the entries as the new log, whole or not at all.
 int WriteLog(const char* logPath, const RecordArray& entries,
              UninstallObserver& observer) {
@@ -91,7 +107,8 @@ int WriteLog(const char* logPath, const RecordArray& entries,
 }  // namespace
 
 UninstallOutcome RunUninstall(const char* folder, const char* program,
-                              UninstallObserver& observer, int* left) {
+                              UninstallObserver& observer, int* left,
+                              const char* const* places, int placeCount) {
   *left = 0;
   char logPath[kPathRoom];
   char message[kPathRoom + 64];
@@ -127,7 +144,18 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
   note.kind = static_cast<int32_t>(UninstallKind::kNote);
   for (uint32_t i = entries.Count(); i-- > last + 1;) {
     entries.GetRecord(&entry, i);
-    switch (KindOf(entry)) {
+    UninstallKind kind = KindOf(entry);
+    if ((kind == UninstallKind::kFile || kind == UninstallKind::kShared ||
+         kind == UninstallKind::kShortcut) &&
+        !MayRemove(entry.path, folder, places, placeCount)) {
+      FormatText(note.path, sizeof note.path,
+                 "kept %s: it is outside the folders an install writes to",
+                 entry.path);
+      observer.LogLine(note.path);
+      kept.AppendRecord(&note);
+      continue;
+    }
+    switch (kind) {
       case UninstallKind::kFile:
         if (PathKindOf(entry.path) == PathKind::kMissing) break;
         if (!Unchanged(entry.path, entries)) {

@@ -28,6 +28,11 @@ class UninstallObserver {
 };
 
 // folder: where UNINSTAL.LOG is; program: the running UNINSTAL.EXE. *left
-// gets the number of installs the log still holds afterwards.
+// gets the number of installs the log still holds afterwards. The log is a
+// file anyone who can write the folder can change: files it names are
+// removed only inside folder or one of the `places` (the system folder, the
+// Start menu's programs folder); others are kept and named.
 UninstallOutcome RunUninstall(const char* folder, const char* program,
-                              UninstallObserver& observer, int* left);
+                              UninstallObserver& observer, int* left,
+                              const char* const* places = nullptr,
+                              int placeCount = 0);

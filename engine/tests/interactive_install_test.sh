@@ -16,16 +16,24 @@
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
-# Needs an X display (the test command runs it inside Xvfb). WORK-DIR gets a
-# Wine prefix of its own, set to a virtual desktop so that Wine draws the
-# window frames itself. With SHOTS-DIR the driver leaves a picture of the
+# It runs in a virtual X display of its own (xvfb-run), so that its windows
+# neither cover nor take the foreground from those of tests running beside
+# it, and the colours it reads back are its own. WORK-DIR gets a Wine prefix
+# of its own, set to a virtual desktop so that Wine draws the window frames
+# itself. With SHOTS-DIR the driver leaves a picture of the
 # screen at each page there (BMP files, numbered in order, per run). With
 # DISKLOOM_WINDOWS_98=1 the prefix presents itself as Windows 98, so that the
 # pages and the install take their 9x-family paths.
 set -uo pipefail
 
+if [ -z "${DISKLOOM_OWN_DISPLAY:-}" ]; then
+  # The first display number tried depends on the process, so that two such
+  # tests started at once do not race for the same one.
+  exec env DISKLOOM_OWN_DISPLAY=1 xvfb-run -a -n $((300 + $$ % 600)) \
+    -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
-[ -n "${DISPLAY:-}" ] || { echo "interactive_install_test: no X display (run it inside xvfb-run)"; exit 1; }
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlui.XXXXXX)
@@ -135,6 +143,10 @@ same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
 in_system folder-set "$kit/system"
 grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
 grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
+# The middle of the screen is pixel (40, 30) of disk 1's 80 x 60 picture,
+# palette index (40 + 30) * 2 = 140, which the sample maps to (140, 70, 115).
+grep -q '^centre on the welcome page: 140,70,115' "$work/folder-set.out" ||
+  fail "folder-set: the background does not show disk 1's picture in the middle"
 
 echo "== 2. the keyboard alone"
 run keys "$(winpath "$kit/DISK1/launcher.exe")" 'C:\VELKOR' --keys
@@ -158,6 +170,12 @@ for n in $(seq 2 "$disks"); do
   grep -q "^asked for disk $n in \"C:\\\\floppy\"" "$work/floppy.out" ||
     fail "floppy: disk $n was not asked for in the floppy folder"
 done
+# Disk 2 has no picture: the plain gradient, (0, 0, 128) half-way down. Disk
+# 3's picture has its white band across the middle.
+grep -q '^centre while asking for disk 3: 0,0,128' "$work/floppy.out" ||
+  fail "floppy: the background is not plain while disk 2 (no picture) is read"
+grep -q '^centre while asking for disk 4: 255,255,255' "$work/floppy.out" ||
+  fail "floppy: the background does not show disk 3's picture"
 
 echo "== 4. a damaged file on the last disk, mended, Retry"
 rm -rf "$drive_c/Installed" "$work/spoilt"

@@ -235,6 +235,20 @@ void CopyTree(const std::string& from, const std::string& to) {
 }
 
 // Answers a disk prompt by swapping the floppy folder's content.
+// The colour in the middle of the screen, where the background shows the
+// current disk's picture (the pages and prompts stand clear of it).
+std::string CentreColour() {
+  Sleep(500);  // the background repaints when the pages' thread is idle
+  HDC screen = GetDC(nullptr);
+  COLORREF c = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2,
+                        GetSystemMetrics(SM_CYSCREEN) / 2);
+  ReleaseDC(nullptr, screen);
+  char text[32];
+  snprintf(text, sizeof text, "%d,%d,%d", GetRValue(c), GetGValue(c),
+           GetBValue(c));
+  return text;
+}
+
 void AnswerDiskPrompt(HWND prompt) {
   std::string text = TextOf(GetDlgItem(prompt, IDC_DISK_PROMPT_TEXT));
   int disk = 0;
@@ -242,6 +256,7 @@ void AnswerDiskPrompt(HWND prompt) {
     Fail("the disk prompt reads \"" + text + "\"");
   printf("asked for disk %d in \"%s\"\n", disk,
          TextOf(GetDlgItem(prompt, IDC_DISK_FOLDER)).c_str());
+  printf("centre while asking for disk %d: %s\n", disk, CentreColour().c_str());
   if (cancelAtPrompt) {
     Press(prompt, IDCANCEL);
     HWND question = nullptr;
@@ -318,7 +333,8 @@ int DriveUninstaller() {
     if (GetDlgItem(box, IDYES)) {
       printf("asked: %s\n", MessageOf(box).c_str());
       Press(box, IDNO);
-      WaitFor("the shared-file question to close", [&] { return !IsWindow(box); });
+      WaitFor("the shared-file question to close",
+              [&] { return !IsWindow(box); });
       continue;
     }
     printf("finish: %s\n", MessageOf(box).c_str());
@@ -382,6 +398,7 @@ int main(int argc, char** argv) {
   if (!engine) Fail("cannot open the engine's process");
 
   WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  printf("centre on the welcome page: %s\n", CentreColour().c_str());
   Shoot("welcome");
   if (quitAtWelcome) {
     PressSheetButton(sheet, PSBTN_CANCEL, IDCANCEL);

@@ -75,7 +75,10 @@ class UninstallRunTest : public ::testing::Test {
   }
   UninstallOutcome Uninstall(Report& report, int* left) {
     std::string program = Target() + "\\" + kUninstallProgram;
-    return RunUninstall(Target().c_str(), program.c_str(), report, left);
+    std::string system = System();
+    const char* places[] = {system.c_str()};
+    return RunUninstall(Target().c_str(), program.c_str(), report, left,
+                        places, 1);
   }
 
   TestDirectory scratch_;
@@ -174,6 +177,46 @@ TEST_F(UninstallRunTest, AFailedInstallLeavesNoUninstallerBehind) {
     EXPECT_FALSE(UninstallEntryExists(key_));
     EXPECT_EQ(Count(), 0u);
   }
+}
+
+// The log is a file in the product's folder: what it names outside the
+// folders an install writes to is never removed, whatever its checksum.
+TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
+  WriteFile(scratch_.Path("elsewhere/PRECIOUS.DOC"), "precious");
+  WriteFile(Target() + "/APP.EXE", "application");
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  std::string precious = scratch_.Path("elsewhere") + "\\PRECIOUS.DOC";
+  std::string climbing = Target() + "\\..\\..\\elsewhere\\PRECIOUS.DOC";
+  ASSERT_EQ(FileChecksum(precious.c_str(), &size, &crc), 1);
+  std::string line = std::to_string(size) + "," + std::to_string(crc) + ",";
+  std::string app = Target() + "\\APP.EXE";
+  uint64_t appSize = 0;
+  uint32_t appCrc = 0;
+  ASSERT_EQ(FileChecksum(app.c_str(), &appSize, &appCrc), 1);
+  WriteFile(Target() + "/UNINSTAL.LOG",
+            "[install]\r\nkey=" + std::string(key_) + "\r\ntitle=T\r\n"
+            "file=" + line + precious + "\r\n"
+            "file=" + line + climbing + "\r\n"
+            "shared=" + precious + "\r\n"
+            "file=" + std::to_string(appSize) + "," + std::to_string(appCrc) +
+            "," + app + "\r\n");
+  Report report;
+  report.answer = 1;
+  int left = -1;
+  std::string system = System();
+  const char* places[] = {system.c_str()};
+  std::string program = Target() + "\\" + kUninstallProgram;
+  ASSERT_EQ(RunUninstall(Target().c_str(), program.c_str(), report, &left,
+                         places, 1),
+            kUninstalled) << report.log;
+  EXPECT_EQ(ReadTree(scratch_.Path("elsewhere")),
+            (Tree{{"PRECIOUS.DOC", "precious"}}));
+  EXPECT_FALSE(fs::exists(Target() + "/APP.EXE")) << report.log;
+  EXPECT_NE(report.log.find("kept " + precious + ": it is outside"),
+            std::string::npos) << report.log;
+  EXPECT_NE(report.log.find("kept " + climbing + ": it is outside"),
+            std::string::npos) << report.log;
 }
 
 TEST_F(UninstallRunTest, ADamagedOrMissingLogUndoesNothing) {
