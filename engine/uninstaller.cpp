@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "diskloom_version.h"
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
 #include "engine/uninstaller.h"
@@ -118,8 +119,10 @@ int RunUninstaller(const char* commandLine) {
   }
   if (!parsed) {
     if (!options.silent) {
-      MessageBoxA(nullptr, "Usage: UNINSTAL.EXE [/S] [/LOG=FILE]", title,
-                  MB_OK | MB_ICONSTOP);
+      MessageBoxA(nullptr,
+                  "UNINSTAL.EXE (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+                  "\nUsage: UNINSTAL.EXE [/S] [/LOG=FILE]",
+                  title, MB_OK | MB_ICONSTOP);
     }
     return kUninstallFailed;
   }

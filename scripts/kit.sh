@@ -27,9 +27,12 @@ esac
 [ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || SOURCE_DATE_EPOCH=315532800
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 
-# Release builds of their own; the source folder's name is kept out of the
-# programs so that any checkout gives the same bytes.
+# Release builds of their own, from scratch each time: a folder configured
+# earlier could hold another compiler or other settings in its cache. The
+# source folder's name is kept out of the programs so that any checkout
+# gives the same bytes.
 build=build/kit
+rm -rf "$build/native" "$build/win32" "$build/stage"
 mkdir -p "$build"
 configure() {  # configure DIR CMAKE-ARGS...
   local dir=$1; shift

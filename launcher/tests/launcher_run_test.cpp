@@ -528,8 +528,17 @@ TEST_F(LauncherRunTest, SecondLauncherDefersToTheRunningOne) {
     ASSERT_TRUE(late.started());
     EXPECT_EQ(late.WaitForEnd(), 0);
   }
+  // Under Wine the foreground moves through the X server a moment after the
+  // call, and this thread's window hears of it only from its messages: wait
+  // for it (a few seconds at most) instead of reading it once.
   DWORD foregroundProcess = 0;
-  GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+  for (int i = 0; i < 100 && foregroundProcess != running.id(); ++i) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    foregroundProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+    if (foregroundProcess != running.id()) Sleep(50);
+  }
   EXPECT_EQ(foregroundProcess, running.id())
       << "the running launcher was not activated";
   EXPECT_EQ(ReadBytes(std::string(kStaging) + "\\setup.ini"), setupIniBefore);
