@@ -80,7 +80,8 @@ for run in $(seq 1 "$runs"); do
   engine_times+=("$(seconds "$start" "$end")")
   [ "$status" -eq 0 ] || { echo "bench: the install failed (status $status)"; tail "$work/install.log"; exit 1; }
   if [ "$run" -eq 1 ]; then
-    diff -rq "$work/kit/root" "$work/target" >/dev/null || { echo "bench: the install differs from the tree"; exit 1; }
+    # UNINSTAL.EXE and its log are what the engine adds to every target.
+    diff -rq -x UNINSTAL.EXE -x UNINSTAL.LOG "$work/kit/root" "$work/target" >/dev/null || { echo "bench: the install differs from the tree"; exit 1; }
     diff -rq "$work/kit/root" "$work/floor" >/dev/null || { echo "bench: the floor differs from the tree"; exit 1; }
   fi
 done

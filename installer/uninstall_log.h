@@ -43,6 +43,9 @@ struct UninstallEntry {
   char note[kPathRoom];  // the title of a section
 };
 
+// The CRC-32 (as in zip) of a block of bytes.
+uint32_t Crc32Of(const void* bytes, uint32_t count);
+
 // The CRC-32 (as in zip) and size of a whole file. 1 when it was read.
 int FileChecksum(const char* path, uint64_t* size, uint32_t* crc);
 

@@ -234,3 +234,32 @@ TEST_F(UninstallRunTest, ADamagedOrMissingLogUndoesNothing) {
 }
 
 }  // namespace
+
+// The log's checksums are zip's CRC-32: known values, and a file long enough
+// to cross the read buffer with a tail that is no multiple of eight.
+TEST(UninstallChecksum, IsTheCrc32OfZip) {
+  struct Case {
+    const char* text;
+    uint32_t crc;
+  } cases[] = {{"", 0}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u},
+               {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Crc32Of(c.text, static_cast<uint32_t>(strlen(c.text))), c.crc) << c.text;
+  }
+
+  std::string bytes(70001, '\0');
+  uint32_t reference = 0xFFFFFFFFu;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 7919u) >> 3);
+    reference ^= static_cast<uint8_t>(bytes[i]);
+    for (int k = 0; k < 8; ++k) reference = reference & 1 ? 0xEDB88320u ^ (reference >> 1) : reference >> 1;
+  }
+  reference ^= 0xFFFFFFFFu;
+  TestDirectory scratch;
+  WriteFileBytes(scratch.Path("long.bin"), bytes);
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  ASSERT_EQ(FileChecksum(scratch.Path("long.bin").c_str(), &size, &crc), 1);
+  EXPECT_EQ(size, bytes.size());
+  EXPECT_EQ(crc, reference);
+}
