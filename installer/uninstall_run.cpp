@@ -1,6 +1,7 @@
 #include "installer/uninstall_run.h"
 
 #include "installer/install_text.h"
+#include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
@@ -213,6 +214,23 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
       case UninstallKind::kShortcut:
         if (!RemoveFile(entry.path, &restart, observer)) whole = 0;
         else Log(observer, "removed the shortcut %s", entry.path);
+        break;
+      case UninstallKind::kProgmanItem:
+        if (!RemoveProgmanItem(entry.path, entry.note)) {
+          Log(observer, "Program Manager did not remove the item %s",
+              entry.note);
+          whole = 0;
+        } else {
+          Log(observer, "removed the Program Manager item %s", entry.note);
+        }
+        break;
+      case UninstallKind::kProgmanGroup:
+        // Only an empty group goes: others' items may have joined it.
+        if (RemoveProgmanGroupIfEmpty(entry.path)) {
+          Log(observer, "removed the Program Manager group %s", entry.path);
+        } else {
+          Log(observer, "kept the Program Manager group %s", entry.path);
+        }
         break;
       case UninstallKind::kFolder:
         if (RemoveOneDirectory(entry.path) ||
