@@ -216,10 +216,14 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
         else Log(observer, "removed the shortcut %s", entry.path);
         break;
       case UninstallKind::kProgmanItem:
+        // Program Manager not answering leaves the item, not the uninstall.
         if (!RemoveProgmanItem(entry.path, entry.note)) {
-          Log(observer, "Program Manager did not remove the item %s",
-              entry.note);
-          whole = 0;
+          FormatText(note.path, sizeof note.path,
+                     "kept the Program Manager item %s: Program Manager did "
+                     "not remove it",
+                     entry.note);
+          observer.LogLine(note.path);
+          kept.AppendRecord(&note);
         } else {
           Log(observer, "removed the Program Manager item %s", entry.note);
         }

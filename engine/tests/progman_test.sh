@@ -84,6 +84,17 @@ expected=$(printf '[ShowGroup("%s",1)][DeleteItem("%s")]\n[DeleteGroup("%s")]' "
 got=$(tr -d '\r' <"$work/commands")
 [ "$got" = "$expected" ] || { fail "uninstall commands:"; echo "got:"; echo "$got"; echo "wanted:"; echo "$expected"; show_log; }
 
+echo "== a failed install takes its item back"
+t2="$work/targets/failing"
+mkdir -p "$t2/UNINSTAL.EXE"  # a folder where the uninstaller must go
+: >"$work/commands"
+install "$t2" failing
+[ "$status" -ne 0 ] || fail "an install that cannot write UNINSTAL.EXE: status 0"
+expected=$(printf '[CreateGroup("%s")]\n[AddItem("%s","%s")]\n[ShowGroup("%s",1)][DeleteItem("%s")]\n[DeleteGroup("%s")]' \
+  "$group" "$(winpath "$t2")\\VELKOR.EXE" "$title" "$group" "$title" "$group")
+got=$(tr -d '\r' <"$work/commands")
+[ "$got" = "$expected" ] || { fail "rollback commands:"; echo "got:"; echo "$got"; echo "wanted:"; echo "$expected"; show_log; }
+
 echo "== a title Program Manager cannot take"
 pack "Velkor" 'Velkor "Quoted" Product'
 : >"$work/commands"
