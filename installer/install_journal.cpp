@@ -2,6 +2,7 @@
 
 #include "installer/install_io.h"
 #include "installer/install_text.h"
+#include "installer/progman_commands.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
@@ -192,6 +193,20 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         if (!DeleteIfThere(record.path)) {
           LogPath(observer, "rollback: cannot delete %s", record.path);
           whole = 0;
+        }
+        break;
+      case JournalAction::kMadeProgmanItem:
+        if (!RemoveProgmanItem(record.path, record.kept)) {
+          LogPath(observer, "rollback: cannot remove the Program Manager item %s",
+                  record.kept);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kMadeProgmanGroup:
+        // Kept when something else went into it meanwhile.
+        if (!RemoveProgmanGroupIfEmpty(record.path)) {
+          LogPath(observer, "rollback: kept the Program Manager group %s",
+                  record.path);
         }
         break;
       case JournalAction::kCommitted:
@@ -392,6 +407,16 @@ int InstallJournal::RegisterUninstall(const char* key, const char* displayName,
 
 int InstallJournal::NoteShortcut(const char* path, InstallObserver& observer) {
   return Append(JournalAction::kMadeShortcut, path, "", observer);
+}
+
+int InstallJournal::NoteProgmanGroup(const char* group,
+                                     InstallObserver& observer) {
+  return Append(JournalAction::kMadeProgmanGroup, group, "", observer);
+}
+
+int InstallJournal::NoteProgmanItem(const char* group, const char* title,
+                                    InstallObserver& observer) {
+  return Append(JournalAction::kMadeProgmanItem, group, title, observer);
 }
 
 int InstallJournal::ScheduleForRestart(InstallObserver& observer) {

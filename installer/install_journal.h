@@ -34,6 +34,8 @@ enum class JournalAction : int32_t {
   kRegisteredUninstall = 9,  // path: the Uninstall key written; kept: "1"
                              // when it was there before (it then stays)
   kMadeShortcut = 10,  // path: a shortcut file that was not there
+  kMadeProgmanGroup = 11,  // path: a Program Manager group that was not there
+  kMadeProgmanItem = 12,   // path: its group; kept: the item's title
 };
 
 // Room for the temporary names made beside a destination path.
@@ -82,6 +84,11 @@ class InstallJournal {
   // Records a shortcut about to be made at path (not there before). 1 when
   // recorded.
   int NoteShortcut(const char* path, InstallObserver& observer);
+  // Records a Program Manager group made, or an item made in group (after
+  // Program Manager made it). 1 when recorded.
+  int NoteProgmanGroup(const char* group, InstallObserver& observer);
+  int NoteProgmanItem(const char* group, const char* title,
+                      InstallObserver& observer);
   // The i-th record, oldest first.
   int Record(uint32_t i, JournalRecord* record) const {
     return records_.GetRecord(record, i);

@@ -47,7 +47,8 @@ uint32_t Crc32Of(const void* bytes, uint32_t count) {
 namespace {
 
 const char* const kNames[] = {"", "[install]", "folder=", "file=", "replaced=",
-                              "shared=", "shortcut=", "; "};
+                              "shared=", "shortcut=", "; ",
+                              "progman-group=", "progman-item="};
 
 int StartsWith(const char* text, const char* prefix) {
   return SamePrefixNoCase(text, prefix, TextLength(prefix));
@@ -87,6 +88,26 @@ int ParseLine(const char* line, UninstallEntry* entry, UninstallEntry* section,
   }
   if (StartsWith(line, "title=")) {
     return CopyText(section->note, sizeof section->note, line + 6) ? 2 : 0;
+  }
+  // Quoted names (Program Manager refuses quotes within them).
+  for (int kind = 8; kind <= 9; ++kind) {
+    if (!StartsWith(line, kNames[kind])) continue;
+    entry->kind = kind;
+    const char* p = line + TextLength(kNames[kind]);
+    for (int part = 0; part < kind - 7; ++part) {
+      if (part == 1 && *p++ != ',') return 0;
+      if (*p++ != '"') return 0;
+      char* out = part == 0 ? entry->path : entry->note;
+      uint32_t room = part == 0 ? sizeof entry->path : sizeof entry->note;
+      uint32_t n = 0;
+      for (; *p && *p != '"'; ++p) {
+        if (n + 1 >= room) return 0;
+        out[n++] = *p;
+      }
+      out[n] = 0;
+      if (*p++ != '"' || n == 0) return 0;
+    }
+    return *p == 0;
   }
   for (int kind = 2; kind <= 6; ++kind) {
     if (!StartsWith(line, kNames[kind])) continue;
@@ -140,6 +161,14 @@ int FormatUninstallLine(const UninstallEntry& entry, char* line,
   UninstallKind kind = static_cast<UninstallKind>(entry.kind);
   if (kind == UninstallKind::kSection) {
     return FormatText(line, room, "[install]\r\nkey=%s\r\ntitle=%s\r\n",
+                      entry.path, entry.note);
+  }
+  if (kind == UninstallKind::kProgmanGroup) {
+    return FormatText(line, room, "%s\"%s\"\r\n", kNames[entry.kind],
+                      entry.path);
+  }
+  if (kind == UninstallKind::kProgmanItem) {
+    return FormatText(line, room, "%s\"%s\",\"%s\"\r\n", kNames[entry.kind],
                       entry.path, entry.note);
   }
   if (entry.kind < 2 || entry.kind > 7) return 0;

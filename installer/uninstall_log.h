@@ -9,6 +9,8 @@
 //   replaced=<size>,<crc32>,<path> a file that was there, replaced
 //   shared=<path>                  a system file whose shared count went up
 //   shortcut=<path>                a shortcut the install made
+//   progman-group="<group>"        a Program Manager group the install made
+//   progman-item="<group>","<title>"  an item it made there
 //   ; <text>                       what an uninstall kept, and why
 // The uninstaller undoes the newest section, newest line first.
 #pragma once
@@ -33,6 +35,8 @@ enum class UninstallKind : int32_t {
   kShared,
   kShortcut,
   kNote,         // path: the text after "; "
+  kProgmanGroup,  // path: the group
+  kProgmanItem,   // path: the group; note: the item's title
 };
 
 struct UninstallEntry {

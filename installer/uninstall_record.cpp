@@ -2,8 +2,10 @@
 
 #include "installer/install_io.h"
 #include "installer/install_text.h"
+#include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "platform/file_io.h"
+#include "platform/progman_dde.h"
 #include "platform/shortcuts.h"
 
 namespace {
@@ -46,16 +48,32 @@ int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
   return ok;
 }
 
+// A shell without shortcut files: Program Manager's group and item. No
+// answer costs the shortcut alone (said in the log).
+int MakeProgmanShortcut(const UninstallSetup& setup, const char* target,
+                        InstallJournal& journal, InstallObserver& observer) {
+  char program[kPathRoom];
+  if (!CopyText(program, sizeof program, target) ||
+      !AppendPathPart(program, sizeof program, setup.startProgram)) {
+    Log(observer, "the shortcut's path is too long: %s", setup.group);
+    return 0;
+  }
+  return MakeProgmanItem(setup.group,
+                         setup.title[0] ? setup.title : setup.group, program,
+                         journal, observer);
+}
+
 // The Start-menu shortcut: made under a temporary name beside its place,
 // then moved there through the journal. A shell without shortcuts, or one
-// that fails to save one, costs the shortcut alone (said in the log).
+// that fails to save one, gets Program Manager's item instead.
 int MakeShortcut(const UninstallSetup& setup, const char* target,
                  InstallJournal& journal, InstallObserver& observer) {
   if (setup.noIcons || !setup.group[0] || !setup.startProgram[0]) return 1;
   char folder[kPathRoom], link[kPathRoom], name[kPathRoom], program[kPathRoom];
-  if (!StartMenuProgramsFolder(folder, sizeof folder)) {
-    observer.LogLine("this shell has no Start menu folder: no shortcut made");
-    return 1;
+  if (ProgmanForced() || !StartMenuProgramsFolder(folder, sizeof folder)) {
+    observer.LogLine("this shell has no Start menu folder: "
+                     "asking Program Manager");
+    return MakeProgmanShortcut(setup, target, journal, observer);
   }
   // A title may hold what a file name cannot.
   CopyText(name, sizeof name, setup.title[0] ? setup.title : setup.group);
@@ -89,9 +107,8 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
   }
   if (!SaveShortcut(temporary, program, target, setup.title)) {
     InstallTidyDelete(temporary);
-    Log(observer, "cannot save the shortcut %s: the install goes on without it",
-        link);
-    return 1;
+    Log(observer, "cannot save the shortcut %s: asking Program Manager", link);
+    return MakeProgmanShortcut(setup, target, journal, observer);
   }
   // A shortcut that was there (an earlier install's) is replaced, not made:
   // undoing this install then leaves it to the earlier one.
@@ -155,6 +172,13 @@ int AppendSection(FileHandle out, const char* key, const char* title,
         break;
       case JournalAction::kCountedShared: kind = UninstallKind::kShared; break;
       case JournalAction::kMadeShortcut: kind = UninstallKind::kShortcut; break;
+      case JournalAction::kMadeProgmanGroup:
+        kind = UninstallKind::kProgmanGroup;
+        break;
+      case JournalAction::kMadeProgmanItem:
+        kind = UninstallKind::kProgmanItem;
+        CopyText(entry.note, sizeof entry.note, record.kept);
+        break;
       default: continue;
     }
     if (SameTextNoCase(record.path, program) ||

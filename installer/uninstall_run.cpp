@@ -1,6 +1,7 @@
 #include "installer/uninstall_run.h"
 
 #include "installer/install_text.h"
+#include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
@@ -213,6 +214,27 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
       case UninstallKind::kShortcut:
         if (!RemoveFile(entry.path, &restart, observer)) whole = 0;
         else Log(observer, "removed the shortcut %s", entry.path);
+        break;
+      case UninstallKind::kProgmanItem:
+        // Program Manager not answering leaves the item, not the uninstall.
+        if (!RemoveProgmanItem(entry.path, entry.note)) {
+          FormatText(note.path, sizeof note.path,
+                     "kept the Program Manager item %s: Program Manager did "
+                     "not remove it",
+                     entry.note);
+          observer.LogLine(note.path);
+          kept.AppendRecord(&note);
+        } else {
+          Log(observer, "removed the Program Manager item %s", entry.note);
+        }
+        break;
+      case UninstallKind::kProgmanGroup:
+        // Only an empty group goes: others' items may have joined it.
+        if (RemoveProgmanGroupIfEmpty(entry.path)) {
+          Log(observer, "removed the Program Manager group %s", entry.path);
+        } else {
+          Log(observer, "kept the Program Manager group %s", entry.path);
+        }
         break;
       case UninstallKind::kFolder:
         if (RemoveOneDirectory(entry.path) ||

@@ -1,0 +1,25 @@
+// Program Manager's commands for a group and its item, built from setup.ini's
+// Group=, Title= and Program=. Each name goes in double quotes; a name that
+// holds a quote, a bracket or a control character is refused, so that no
+// name can end the command or add another one.
+#pragma once
+
+#include <cstdint>
+
+// "[verb(\"first\")]", or with second: "[verb(\"first\",\"second\")]".
+// 0 when a name is empty or refused, or out has too little room.
+int FormatProgmanCommand(char* out, uint32_t room, const char* verb,
+                         const char* first, const char* second);
+
+// Makes the item title in group (made when missing) through Program
+// Manager, journaled. A refused name or no answer costs the item alone (a
+// log line says which): 1 then too. 0 only when the journal failed.
+class InstallJournal;
+class InstallObserver;
+int MakeProgmanItem(const char* group, const char* title, const char* program,
+                    InstallJournal& journal, InstallObserver& observer);
+
+// Undoes one: the item title removed from group; the group removed when it
+// holds no item. 1 when Program Manager acknowledged it.
+int RemoveProgmanItem(const char* group, const char* title);
+int RemoveProgmanGroupIfEmpty(const char* group);
