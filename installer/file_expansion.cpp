@@ -3,6 +3,7 @@
 #include "compress/szdd_decoder.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
+#include "installer/observer_log.h"
 #include "installer/system_file_choice.h"
 #include "platform/file_io.h"
 
@@ -46,13 +47,6 @@ int WriteExpanded(void* context, const uint8_t* data, uint32_t size) {
   return 1;
 }
 
-void Log(InstallObserver& observer, const char* format, const char* path,
-         const char* detail) {
-  char line[2 * kPathRoom + 128];
-  FormatText(line, sizeof line, format, path, detail);
-  observer.LogLine(line);
-}
-
 }  // namespace
 
 ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
@@ -66,7 +60,7 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
 
   ReadState in = {OpenFileForReading(sourcePath), 0};
   if (in.file == kNoFile) {
-    Log(observer, "cannot read %s%s", sourcePath, "");
+    LogFormatted(observer, "cannot read %s%s", sourcePath, "");
     return ExpansionResult::kDamaged;
   }
   char temporary[kJournalPathRoom];
@@ -79,7 +73,7 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
       &observer, &progress, 0, 0};
   if (out.file == kNoFile) {
     CloseFile(in.file);
-    Log(observer, "cannot create a file in the folder of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot create a file in the folder of %s%s", targetPath, "");
     return ExpansionResult::kFailed;
   }
 
@@ -93,23 +87,23 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
   if (out.cancelled) {
     result = ExpansionResult::kCancelled;
   } else if (out.failed || status == SzddStatus::kNoMemory) {
-    Log(observer, "cannot write %s%s", targetPath, "");
+    LogFormatted(observer, "cannot write %s%s", targetPath, "");
     result = ExpansionResult::kFailed;
   } else if (status != SzddStatus::kOk) {
-    Log(observer, "%s is damaged: %s", sourcePath,
+    LogFormatted(observer, "%s is damaged: %s", sourcePath,
         in.failed ? "read error" : DescribeSzddStatus(status));
     result = ExpansionResult::kDamaged;
   } else if (header.length != entry.size) {
-    Log(observer, "%s is damaged: %s", sourcePath,
+    LogFormatted(observer, "%s is damaged: %s", sourcePath,
         "its size differs from the one setup.inf gives");
     result = ExpansionResult::kDamaged;
   } else if (!InstallSetWriteDate(out.file, entry.year, entry.month,
                                   entry.day)) {
-    Log(observer, "cannot set the date of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot set the date of %s%s", targetPath, "");
     result = ExpansionResult::kFailed;
   }
   if (!InstallClose(out.file) && result == ExpansionResult::kDone) {
-    Log(observer, "cannot write %s%s", targetPath, "");
+    LogFormatted(observer, "cannot write %s%s", targetPath, "");
     result = ExpansionResult::kFailed;
   }
   if (result == ExpansionResult::kDone && keepNewer) {
@@ -118,7 +112,7 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
       SystemFileChoice choice =
           ChooseSystemFile(ReadFileStamp(targetPath), ReadFileStamp(temporary));
       if (choice != SystemFileChoice::kReplace) {
-        Log(observer,
+        LogFormatted(observer,
             choice == SystemFileChoice::kKeepNewer
                 ? "kept %s: the file there is newer%s"
                 : "kept %s: the file there is as new%s",

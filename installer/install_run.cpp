@@ -6,6 +6,7 @@
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
+#include "installer/observer_log.h"
 #include "installer/setup_manifest_reader.h"
 #include "platform/file_io.h"
 #include "platform/volume_space.h"
@@ -16,15 +17,6 @@ namespace {
 // What a temporary name beside a file adds to its path: ".", ".", eight hex
 // digits and ".tmp".
 constexpr uint32_t kTemporaryExtra = 14;
-
-void Log(InstallObserver& observer, const char* format, ...) {
-  char line[2 * kPathRoom + 160];
-  va_list arguments;
-  va_start(arguments, format);
-  FormatTextList(line, sizeof line, format, arguments);
-  va_end(arguments);
-  observer.LogLine(line);
-}
 
 // The destination file of a manifest line; 0 when the path, or the
 // temporary name beside it, would be too long for the system.
@@ -126,10 +118,10 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   }
   for (int d = 0; d < driveCount; ++d) {
     if (!drives[d].known) {
-      Log(observer, "the free space at %s cannot be read; installing anyway",
+      LogFormatted(observer, "the free space at %s cannot be read; installing anyway",
           drives[d].folder);
     } else if (drives[d].needed > drives[d].available) {
-      Log(observer, "not enough space for %s: %U bytes needed, %U bytes free",
+      LogFormatted(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
       return kInstallFailed;
     }
@@ -154,7 +146,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     progress.report.bytesTotal += entry.size;
     ++files;
   }
-  Log(observer, "installing %u files (%U bytes) from %s into %s", files,
+  LogFormatted(observer, "installing %u files (%U bytes) from %s into %s", files,
       progress.report.bytesTotal, disk1Folder, places.target);
 
   InstallJournal journal;
@@ -171,19 +163,19 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     if (entry.disk != locatedDisk) {
       int found = locator.Locate(entry.disk, observer);
       if (found != 1) {
-        Log(observer, "disk %d was not found", entry.disk);
+        LogFormatted(observer, "disk %d was not found", entry.disk);
         outcome = found == kCannotAsk ? kInstallFailed : kInstallCancelled;
         break;
       }
       locatedDisk = entry.disk;
       progress.report.disk = entry.disk;
       progress.report.diskFolder = locator.Folder();
-      Log(observer, "disk %d found in %s", entry.disk, locator.Folder());
+      LogFormatted(observer, "disk %d found in %s", entry.disk, locator.Folder());
     }
     DestinationPath(entry, places, folder, target);
     if (!SourcePathOf(locator.Folder(), entry.directory, entry.name, source,
                       sizeof source)) {
-      Log(observer, "setup.inf line %d: the path of %s on disk %d is too long",
+      LogFormatted(observer, "setup.inf line %d: the path of %s on disk %d is too long",
           entry.line, entry.name, entry.disk);
       outcome = kInstallFailed;
       break;
@@ -197,7 +189,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       ExpansionResult result = ExpandFile(source, entry, target, journal,
                                           observer, progress, systemFile);
       if (result == ExpansionResult::kDone) {
-        Log(observer, "installed %s", target);
+        LogFormatted(observer, "installed %s", target);
       }
       if (result == ExpansionResult::kDone ||
           result == ExpansionResult::kKept) {
@@ -236,7 +228,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     return kInstallFailed;
   }
   if (outcome != kInstalled) {
-    Log(observer, outcome == kInstallCancelled ? "cancelled: rolling back"
+    LogFormatted(observer, outcome == kInstallCancelled ? "cancelled: rolling back"
                                                : "failed: rolling back");
     if (journal.Rollback(observer)) {
       observer.LogLine("rolled back: nothing was changed");
@@ -247,7 +239,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   }
   int restart = journal.RestartNeeded();
   journal.Commit(observer);
-  Log(observer, "installed %u files", files);
+  LogFormatted(observer, "installed %u files", files);
   if (restart) {
     observer.LogLine("a restart of Windows is needed to finish the install");
     return kInstalledRestartNeeded;

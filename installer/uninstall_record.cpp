@@ -2,6 +2,7 @@
 
 #include "installer/install_io.h"
 #include "installer/install_text.h"
+#include "installer/observer_log.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "platform/file_io.h"
@@ -9,12 +10,6 @@
 #include "platform/shortcuts.h"
 
 namespace {
-
-void Log(InstallObserver& observer, const char* format, const char* path) {
-  char line[kJournalPathRoom + 96];
-  FormatText(line, sizeof line, format, path);
-  observer.LogLine(line);
-}
 
 // Appends the whole file at from to out; a missing file adds nothing when
 // `mayBeMissing`. 1 when done.
@@ -27,7 +22,7 @@ int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
   }
   FileHandle in = OpenFileForReading(from);
   if (in == kNoFile) {
-    Log(observer, "cannot read %s", from);
+    LogFormatted(observer, "cannot read %s", from);
     return 0;
   }
   static uint8_t buffer[32768];
@@ -35,7 +30,7 @@ int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
   int ok = 1;
   for (;;) {
     if (!ReadFromFile(in, buffer, sizeof buffer, &got)) {
-      Log(observer, "cannot read %s", from);
+      LogFormatted(observer, "cannot read %s", from);
       ok = 0;
     }
     if (!ok || got == 0) break;
@@ -55,7 +50,7 @@ int MakeProgmanShortcut(const UninstallSetup& setup, const char* target,
   char program[kPathRoom];
   if (!CopyText(program, sizeof program, target) ||
       !AppendPathPart(program, sizeof program, setup.startProgram)) {
-    Log(observer, "the shortcut's path is too long: %s", setup.group);
+    LogFormatted(observer, "the shortcut's path is too long: %s", setup.group);
     return 0;
   }
   return MakeProgmanItem(setup.group,
@@ -89,7 +84,7 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
       TextLength(link) + 16 >= kPathRoom ||
       !CopyText(program, sizeof program, target) ||
       !AppendPathPart(program, sizeof program, setup.startProgram)) {
-    Log(observer, "the shortcut's path is too long: %s", setup.group);
+    LogFormatted(observer, "the shortcut's path is too long: %s", setup.group);
     return 0;
   }
   if (!journal.MakeFolders(folder, observer)) return 0;
@@ -97,17 +92,17 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
   if (!journal.NoteFilesBeside(link, observer)) return 0;
   FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
   if (out == kNoFile) {
-    Log(observer, "cannot create a file in the folder of %s", link);
+    LogFormatted(observer, "cannot create a file in the folder of %s", link);
     return 0;
   }
   if (!InstallClose(out)) {
     InstallTidyDelete(temporary);
-    Log(observer, "cannot write %s", link);
+    LogFormatted(observer, "cannot write %s", link);
     return 0;
   }
   if (!SaveShortcut(temporary, program, target, setup.title)) {
     InstallTidyDelete(temporary);
-    Log(observer, "cannot save the shortcut %s: asking Program Manager", link);
+    LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
     return MakeProgmanShortcut(setup, target, journal, observer);
   }
   // A shortcut that was there (an earlier install's) is replaced, not made:
@@ -119,7 +114,7 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
     InstallTidyDelete(temporary);
     return 0;
   }
-  Log(observer, "made the shortcut %s", link);
+  LogFormatted(observer, "made the shortcut %s", link);
   return 1;
 }
 
@@ -191,11 +186,11 @@ int AppendSection(FileHandle out, const char* key, const char* title,
     CopyText(entry.path, sizeof entry.path, record.path);
     if ((kind == UninstallKind::kFile || kind == UninstallKind::kReplaced) &&
         !FileChecksum(checked, &entry.size, &entry.crc)) {
-      Log(observer, "cannot read back %s", checked);
+      LogFormatted(observer, "cannot read back %s", checked);
       return 0;
     }
     if (!FormatUninstallLine(entry, line, sizeof line)) {
-      Log(observer, "too long a path for the uninstall log: %s", entry.path);
+      LogFormatted(observer, "too long a path for the uninstall log: %s", entry.path);
       return 0;
     }
     if (!InstallWrite(out, line, TextLength(line))) return 0;
@@ -213,7 +208,7 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
       !CopyText(logPath, sizeof logPath, target) ||
       !AppendPathPart(logPath, sizeof logPath, kUninstallLogName) ||
       !FormatText(command, sizeof command, "\"%s\"", program)) {
-    Log(observer, "the uninstaller's path in %s is too long", target);
+    LogFormatted(observer, "the uninstaller's path in %s is too long", target);
     return 0;
   }
   char key[kUninstallKeyMax + 1];
@@ -233,7 +228,7 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
     if (!journal.NoteFilesBeside(path, observer)) return 0;
     FileHandle out = InstallCreateFileBeside(path, temporary, sizeof temporary);
     if (out == kNoFile) {
-      Log(observer, "cannot create a file in the folder of %s", path);
+      LogFormatted(observer, "cannot create a file in the folder of %s", path);
       return 0;
     }
     int ok = step == 0
@@ -242,7 +237,7 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
                        AppendSection(out, key, setup.title, program, logPath,
                                      installRecords, journal, observer);
     if (!InstallClose(out) || !ok) {
-      Log(observer, "cannot write %s", path);
+      LogFormatted(observer, "cannot write %s", path);
       InstallTidyDelete(temporary);
       return 0;
     }
@@ -255,6 +250,6 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
       return 0;
     }
   }
-  Log(observer, "wrote the uninstall log %s", logPath);
+  LogFormatted(observer, "wrote the uninstall log %s", logPath);
   return 1;
 }

@@ -1,0 +1,15 @@
+#include "installer/observer_log.h"
+
+#include <stdarg.h>
+
+#include "installer/install_text.h"
+#include "platform/platform.h"
+
+void LogFormatted(InstallObserver& observer, const char* format, ...) {
+  char line[2 * kPathRoom + 160];
+  va_list arguments;
+  va_start(arguments, format);
+  FormatTextList(line, sizeof line, format, arguments);
+  va_end(arguments);
+  observer.LogLine(line);
+}
