@@ -116,13 +116,16 @@ static void RemoveCompressorLeftovers() {
   for (int found = search.FindFirst(pattern, &entry); found == 0;
        found = search.FindNext(&entry)) {
     if ((entry.attributes & kDirectoryAttribute) ||
-        !(IsCompressorLeftover(entry.name) ||
-          IsCompressionAheadFile(entry.name)))
+        !IsCompressorLeftover(entry.name))
       continue;
     char path[kPathRoom];
     snprintf(path, sizeof path, "temp%c%s", kPathSeparator, entry.name);
     DeleteOneFile(path);
   }
+  // What compressions side by side of a build that was ended left.
+  char ahead[32];
+  snprintf(ahead, sizeof ahead, "temp%c%s", kPathSeparator, kAheadFolder);
+  if (PathExists(ahead)) RemoveCompressionsAheadFolder(ahead);
 }
 
 static int PrepareWorkDirectory() {

@@ -21,16 +21,35 @@ struct ListedFile {
   std::string name;
 };
 
+// A compression side by side: its own thread starts the compressor and
+// watches it end, so that starting one (a process start costs far more than
+// the walk's own work for a small file) never holds up the walk. The walk's
+// thread hands it a file (`go`), learns that the compressor has ended or
+// could not be started (`done`), and alone reads its end and releases it.
+struct Slot {
+  PlatformThread* thread = nullptr;
+  ThreadSemaphore* go = nullptr;
+  ThreadSemaphore* done = nullptr;
+  bool busy = false;  // handed a file, `done` not yet taken
+  size_t file = 0;    // the walk's index of that file
+  StartedProgram* running = nullptr;  // set under the lock; null: not started
+  std::string printed[2];  // what it wrote to standard output and error
+};
+
 // One build's compressions ahead. The walk's file `next` is the oldest that
-// may be running; those up to `started` were started (or tried), each in
-// slot k % jobs.
+// may be running; those up to `started` were handed out, each to slot
+// k % jobs.
 struct Ahead {
   bool active = false;
   uint32_t jobs = 1;
   std::vector<ListedFile> files;
   size_t next = 0;
   size_t started = 0;
-  std::vector<StartedProgram*> running;
+  std::vector<Slot> slots;
+  ThreadLock* lock = nullptr;
+  bool ending = false;    // under the lock: stop what starts from now on
+  bool quitting = false;  // the slots' threads leave at their next file
+  std::string folder;  // TEMP\ahead below the base, as the system spells it
   char program[kPathRoom];
   bool threadsSet = false;
 };
@@ -52,39 +71,88 @@ void ListDirectory(const std::string& full, const std::string& relative) {
   }
 }
 
-// "<base>\TEMP\imsi-<k>.<extension>" for the walk's file k (from 1), as the
-// system spells it.
-std::string AheadPath(size_t k, const char* extension) {
-  char name[64];
-  snprintf(name, sizeof name, "imsi-%lu.%s", static_cast<unsigned long>(k + 1),
-           extension);
-  std::string path = std::string(baseDirectory) + kPathSeparator + "TEMP" +
-                     kPathSeparator + name;
-  char resolved[kPathRoom];
-  if (ResolvePath(path.c_str(), resolved, sizeof resolved)) return resolved;
-  return path;
+// "<base>\TEMP\ahead\<slot>": the folder of one slot (from 1). Folders of
+// their own keep TEMP itself as a serial build changes it, so that the
+// walk's own look-ups there stay cheap, and let a finished compression's
+// file leave its folder while the other compressors write into theirs.
+std::string SlotFolder(size_t slot) {
+  return ahead.folder + kPathSeparator + std::to_string(slot + 1);
 }
 
-void RemoveAheadFiles(size_t k) {
-  for (const char* extension : {"zip", "out", "err"})
-    DeleteOneFile(AheadPath(k, extension).c_str());
+// "<slot folder>\imsi-<k>.<extension>": the walk's file k (from 1) for the
+// staging file, the slot's number for what its compressor prints. The names
+// are this build's own, in folders it made, so they need no case lookup.
+std::string AheadPath(size_t k, size_t named, const char* extension) {
+  char name[64];
+  snprintf(name, sizeof name, "imsi-%lu.%s",
+           static_cast<unsigned long>(named + 1), extension);
+  return SlotFolder(k % ahead.jobs) + kPathSeparator + name;
+}
+
+std::string StagingPath(size_t k) { return AheadPath(k, k, "zip"); }
+
+// A slot's files for what its compressor prints are kept from one
+// compression to the next (truncated when one starts): a folder that keeps
+// gaining and losing small files makes some file systems slow to create
+// the next.
+std::string PrintedPath(size_t k, const char* extension) {
+  return AheadPath(k, k % ahead.jobs, extension);
+}
+
+std::string ReadPrinted(const std::string& path) {
+  std::string text;
+  FileHandle file = OpenFileForReading(path.c_str());
+  if (file == kNoFile) return text;
+  char buffer[4096];
+  uint32_t got = 0;
+  while (ReadFromFile(file, buffer, sizeof buffer, &got) && got > 0)
+    text.append(buffer, got);
+  CloseFile(file);
+  return text;
+}
+
+// A slot's thread: one compression per file handed to it.
+void RunSlot(void* context) {
+  Slot* slot = static_cast<Slot*>(context);
+  for (;;) {
+    WaitThreadSemaphore(slot->go);
+    if (ahead.quitting) return;
+    const ListedFile& file = ahead.files[slot->file];
+    std::string source = std::string(baseDirectory) + kPathSeparator +
+                         file.relative + kPathSeparator + file.name;
+    char resolved[kPathRoom];
+    if (ResolvePath(source.c_str(), resolved, sizeof resolved))
+      source = resolved;
+    std::string staging = StagingPath(slot->file);
+    std::string output = PrintedPath(slot->file, "out");
+    std::string errors = PrintedPath(slot->file, "err");
+    const char* argv[] = {ahead.program, source.c_str(), staging.c_str(),
+                          nullptr};
+    // One that cannot be started leaves no output, as in a serial build.
+    StartedProgram* running =
+        StartProgram(argv, nullptr, output.c_str(), errors.c_str());
+    EnterThreadLock(ahead.lock);
+    slot->running = running;
+    bool ending = ahead.ending;
+    LeaveThreadLock(ahead.lock);
+    if (running != nullptr) {
+      if (ending) StopProgram(running);
+      WatchProgram(running);
+    }
+    // One that was not started printed nothing (its slot's files may still
+    // hold what the one before it printed).
+    slot->printed[0] = running != nullptr ? ReadPrinted(output) : "";
+    slot->printed[1] = running != nullptr ? ReadPrinted(errors) : "";
+    PostThreadSemaphore(slot->done);
+  }
 }
 
 void StartNext() {
   size_t k = ahead.started++;
-  const ListedFile& file = ahead.files[k];
-  std::string source = std::string(baseDirectory) + kPathSeparator +
-                       file.relative + kPathSeparator + file.name;
-  char resolved[kPathRoom];
-  if (ResolvePath(source.c_str(), resolved, sizeof resolved)) source = resolved;
-  std::string staging = AheadPath(k, "zip");
-  std::string output = AheadPath(k, "out");
-  std::string errors = AheadPath(k, "err");
-  const char* argv[] = {ahead.program, source.c_str(), staging.c_str(),
-                        nullptr};
-  // One that cannot be started leaves no output, as in a serial build.
-  ahead.running[k % ahead.jobs] =
-      StartProgram(argv, nullptr, output.c_str(), errors.c_str());
+  Slot& slot = ahead.slots[k % ahead.jobs];
+  slot.file = k;
+  slot.busy = true;
+  PostThreadSemaphore(slot.go);
 }
 
 void StartUpToJobs() {
@@ -93,24 +161,55 @@ void StartUpToJobs() {
     StartNext();
 }
 
+// Waits for the slot's compression; its program (null when it could not be
+// started), which has ended.
+StartedProgram* TakeSlot(Slot* slot) {
+  WaitThreadSemaphore(slot->done);
+  slot->busy = false;
+  StartedProgram* running = slot->running;
+  slot->running = nullptr;
+  return running;
+}
+
+// The slots' threads and what they share; 0 when they cannot all be made.
+int StartSlots() {
+  ahead.lock = CreateThreadLock();
+  if (ahead.lock == nullptr) return 0;
+  ahead.slots.resize(ahead.jobs);
+  for (Slot& slot : ahead.slots) {
+    slot.go = CreateThreadSemaphore();
+    slot.done = CreateThreadSemaphore();
+    if (slot.go == nullptr || slot.done == nullptr) return 0;
+    slot.thread = StartThread(RunSlot, &slot);
+    if (slot.thread == nullptr) return 0;
+  }
+  return 1;
+}
+
+// Ends the slots' threads, none of them busy, and releases what they shared.
+void EndSlots() {
+  ahead.quitting = true;
+  for (Slot& slot : ahead.slots) {
+    if (slot.thread != nullptr) {
+      PostThreadSemaphore(slot.go);
+      JoinThread(slot.thread);
+    }
+    if (slot.go != nullptr) DestroyThreadSemaphore(slot.go);
+    if (slot.done != nullptr) DestroyThreadSemaphore(slot.done);
+  }
+  ahead.slots.clear();
+  if (ahead.lock != nullptr) DestroyThreadLock(ahead.lock);
+  ahead.lock = nullptr;
+}
+
 // What the compressor printed, put out now as it would have come then. A
 // line end the compressor wrote as CR LF is put out as LF, which a stream in
 // text mode (Windows) turns back into CR LF.
-void PutOut(const std::string& path, FILE* stream) {
-  FileHandle file = OpenFileForReading(path.c_str());
-  if (file == kNoFile) return;
-  char buffer[4096];
-  uint32_t got = 0;
-  bool carriageReturn = false;  // one held back from the end of a read
-  while (ReadFromFile(file, buffer, sizeof buffer, &got) && got > 0) {
-    for (uint32_t i = 0; i < got; ++i) {
-      if (carriageReturn && buffer[i] != '\n') fputc('\r', stream);
-      carriageReturn = buffer[i] == '\r';
-      if (!carriageReturn) fputc(buffer[i], stream);
-    }
-  }
-  if (carriageReturn) fputc('\r', stream);
-  CloseFile(file);
+void PutOut(const std::string& text, FILE* stream) {
+  if (text.empty()) return;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+      fputc(text[i], stream);
   fflush(stream);
 }
 
@@ -156,12 +255,28 @@ void StartCompressionsAhead(uint32_t jobs) {
   if (jobs <= 1 || !FindCompressor(ahead.program)) return;
   ahead.jobs = jobs;
   std::string base(baseDirectory);
+  ahead.folder = base + kPathSeparator + "TEMP";
+  char resolved[kPathRoom];
+  if (ResolvePath(ahead.folder.c_str(), resolved, sizeof resolved))
+    ahead.folder = resolved;
+  ahead.folder += kPathSeparator;
+  ahead.folder += kAheadFolder;
+  // Without folders of their own the walk compresses each file itself.
+  if (!PathExists(ahead.folder.c_str()) &&
+      !MakeOneDirectory(ahead.folder.c_str()))
+    return;
+  for (size_t slot = 0; slot < jobs; ++slot) {
+    std::string folder = SlotFolder(slot);
+    if (!PathExists(folder.c_str()) && !MakeOneDirectory(folder.c_str())) {
+      RemoveCompressionsAheadFolder(ahead.folder.c_str());
+      return;
+    }
+  }
   if (PathExists("system"))
     ListDirectory(base + kPathSeparator + "system", "system");
   if (PathExists("ntsys32"))
     ListDirectory(base + kPathSeparator + "ntsys32", "ntsys32");
   ListDirectory(base + kPathSeparator + "root", "root");
-  ahead.running.assign(jobs, nullptr);
   // Side by side, each compressor takes its share of the processors.
   if (getenv("COMPRESS_THREADS") == nullptr) {
     char set[32];
@@ -170,6 +285,11 @@ void StartCompressionsAhead(uint32_t jobs) {
     ahead.threadsSet = SetEnvironmentValue("COMPRESS_THREADS", set) != 0;
   }
   ahead.active = true;
+  // Without threads the walk compresses each file itself.
+  if (!StartSlots()) {
+    EndCompressionsAhead();
+    return;
+  }
   StartUpToJobs();
 }
 
@@ -187,20 +307,19 @@ int TakeCompressionAhead(const char* nativeRelative, const FileEntry& entry,
   *taken = 1;
   StartUpToJobs();
   size_t k = ahead.next++;
-  StartedProgram*& running = ahead.running[k % ahead.jobs];
+  Slot& slot = ahead.slots[k % ahead.jobs];
+  StartedProgram* running = TakeSlot(&slot);
   uint32_t status = 0;
   int signal = 0;
   int ended = running != nullptr && WaitForProgram(running, &status, &signal);
-  running = nullptr;
-  PutOut(AheadPath(k, "out"), stdout);
-  PutOut(AheadPath(k, "err"), stderr);
-  DeleteOneFile(AheadPath(k, "out").c_str());
-  DeleteOneFile(AheadPath(k, "err").c_str());
-  std::string own = AheadPath(k, "zip");
+  PutOut(slot.printed[0], stdout);
+  PutOut(slot.printed[1], stderr);
+  std::string own = StagingPath(k);
   // As RunCompressor: an end that could not be read is not judged.
   if (ended && !JudgeCompressor(entry.name, own.c_str(), status, signal))
     return 0;
-  if (PathExists(own.c_str()) && !RenameFile(own.c_str(), staging)) {
+  // One that wrote nothing is found missing by the walk, as in place.
+  if (!RenameFile(own.c_str(), staging) && PathExists(own.c_str())) {
     ReportError("can't rename %s to %s", own.c_str(), staging);
     DeleteOneFile(own.c_str());
     return 0;
@@ -210,28 +329,22 @@ int TakeCompressionAhead(const char* nativeRelative, const FileEntry& entry,
 
 void EndCompressionsAhead() {
   if (!ahead.active) return;
-  for (size_t k = ahead.next; k < ahead.started; ++k) {
-    StartedProgram*& running = ahead.running[k % ahead.jobs];
-    if (running != nullptr) EndProgram(running);
-    running = nullptr;
-    RemoveAheadFiles(k);
+  if (ahead.lock != nullptr) {
+    EnterThreadLock(ahead.lock);
+    ahead.ending = true;
+    for (Slot& slot : ahead.slots)
+      if (slot.busy && slot.running != nullptr) StopProgram(slot.running);
+    LeaveThreadLock(ahead.lock);
   }
-  // What the ended compressors were writing when they were stopped.
-  char pattern[kPathRoom];
-  if (JoinPath(pattern, sizeof pattern, "work directory search",
-               {baseDirectory, "TEMP", "*.*"})) {
-    FileSearch search;
-    FileEntry entry;
-    for (int found = search.FindFirst(pattern, &entry); found == 0;
-         found = search.FindNext(&entry)) {
-      char path[kPathRoom];
-      if (!(entry.attributes & kDirectoryAttribute) &&
-          IsCompressionAheadFile(entry.name) &&
-          JoinPath(path, sizeof path, "work file path",
-                   {baseDirectory, "TEMP", entry.name}))
-        DeleteOneFile(path);
-    }
+  for (Slot& slot : ahead.slots) {
+    if (!slot.busy) continue;
+    StartedProgram* running = TakeSlot(&slot);
+    if (running != nullptr) WaitForProgram(running, nullptr, nullptr);
   }
+  EndSlots();
+  // Every staging and printed file of the compressions still ahead, and
+  // what the ended compressors were writing when they were stopped.
+  RemoveCompressionsAheadFolder(ahead.folder.c_str());
   if (ahead.threadsSet) SetEnvironmentValue("COMPRESS_THREADS", nullptr);
   ahead = Ahead();
 }
@@ -249,4 +362,40 @@ int IsCompressionAheadFile(const char* name) {
     return 1;
   return strncmp(rest, ".zip.", 5) == 0 &&
          strcmp(rest + strlen(rest) - 4, ".tmp") == 0;
+}
+
+namespace {
+
+void RemoveAheadFiles(const std::string& folder) {
+  std::string pattern = folder + kPathSeparator + "*.*";
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern.c_str(), &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if (!(entry.attributes & kDirectoryAttribute) &&
+        IsCompressionAheadFile(entry.name))
+      DeleteOneFile((folder + kPathSeparator + entry.name).c_str());
+  }
+}
+
+}  // namespace
+
+void RemoveCompressionsAheadFolder(const char* folder) {
+  std::string ahead(folder);
+  std::string pattern = ahead + kPathSeparator + "*.*";
+  FileSearch search;
+  FileEntry entry;
+  std::vector<std::string> slots;
+  for (int found = search.FindFirst(pattern.c_str(), &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    size_t length = strlen(entry.name);
+    if ((entry.attributes & kDirectoryAttribute) && IsDigits(entry.name, length))
+      slots.push_back(ahead + kPathSeparator + entry.name);
+  }
+  for (const std::string& slot : slots) {
+    RemoveAheadFiles(slot);
+    RemoveOneDirectory(slot.c_str());
+  }
+  // Anything else in them is not this program's: then it stays.
+  RemoveOneDirectory(folder);
 }

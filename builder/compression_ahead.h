@@ -1,8 +1,8 @@
 // Compressions run ahead of the walk, on request (DISKLOOM_JOBS=N, N > 1):
 // up to N files of the program tree are compressed side by side, each into a
-// staging file of its own in TEMP ("imsi-<k>.zip" for the walk's k-th file),
-// and the walk takes each result in its own order, moved to TEMP\imsi.zip,
-// with what the compressor printed put out then. The walk's console output,
+// staging file of its own in TEMP\ahead\<slot> ("imsi-<k>.zip" for the
+// walk's k-th file), and the walk takes each result in its own order, moved to
+// TEMP\imsi.zip, with what the compressor printed put out then. The walk's console output,
 // manifest and disks are therefore those of a serial build.
 #pragma once
 
@@ -35,6 +35,15 @@ int TakeCompressionAhead(const char* nativeRelative, const FileEntry& entry,
 // theirs; the walk is over, or has failed.
 void EndCompressionsAhead();
 
-// 1 for a name that a compression ahead leaves in TEMP ("imsi-<k>.zip" and
-// what it printed, "imsi-<k>.out" and "imsi-<k>.err").
+// The folder in TEMP that holds a folder for each compression side by side
+// ("1", "2", ...), which its compressors write into.
+constexpr const char* kAheadFolder = "ahead";
+
+// 1 for a name that a compression ahead leaves in its slot's folder
+// ("imsi-<k>.zip" and what the slot's compressor printed, "imsi-<slot>.out"
+// and "imsi-<slot>.err").
 int IsCompressionAheadFile(const char* name);
+
+// Removes those files from the slots' folders in the folder (a path), and
+// each folder that nothing else is left in.
+void RemoveCompressionsAheadFolder(const char* folder);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,9 @@ bool HasWildcards(const std::string& text) {
 
 // Folder listings, by folder (device and inode, so that a relative path
 // read from another working directory still finds its own): for each name
-// made upper case, the entry that comes first in search order. A listing is
+// made upper case, the entry that comes first in search order (and the other
+// spellings of it, so that one can go without reading the folder again). A
+// listing is
 // used only while the folder's time of change is the one it was read at, or
 // that the layer's own change left; reading it once per folder instead of
 // once per lookup keeps a folder of n files from costing n^2. The programs
@@ -163,11 +166,16 @@ bool HasWildcards(const std::string& text) {
 // given: those are forgotten when they end. A change by anyone else within
 // the same tick of the file system's clock as the last one seen here cannot
 // show in the time stamps: that alone can go unseen.
+struct Spellings {
+  std::string first;                // in search order
+  std::vector<std::string> others;  // nearly always none
+};
+
 struct FolderListing {
   struct timespec changed;
   struct timespec statusChanged;
   nlink_t links;
-  std::unordered_map<std::string, std::string> byUpper;
+  std::unordered_map<std::string, Spellings> byUpper;
 };
 
 typedef std::pair<dev_t, ino_t> FolderKey;
@@ -180,6 +188,9 @@ struct FolderKeyHash {
 };
 
 std::unordered_map<FolderKey, FolderListing, FolderKeyHash> folderListings;
+// Programs may be started and watched from several threads at once, and
+// their paths are looked up there: every use of the listings holds this.
+std::mutex listingsLock;
 // Enough for every folder of a build; beyond, they are all read afresh.
 constexpr size_t kMostFolderListings = 4096;
 
@@ -190,11 +201,47 @@ std::string UpperName(const std::string& name) {
 }
 
 void AddToListing(FolderListing* listing, const std::string& name) {
+  std::string upper = UpperName(name);
+  auto found = listing->byUpper.find(upper);
+  if (found == listing->byUpper.end()) {
+    listing->byUpper.emplace(std::move(upper), Spellings{name, {}});
+    return;
+  }
+  Spellings& spellings = found->second;
+  if (spellings.first == name ||
+      std::find(spellings.others.begin(), spellings.others.end(), name) !=
+          spellings.others.end())
+    return;
+  if (ComesFirstInSearch(name.c_str(), spellings.first.c_str())) {
+    spellings.others.push_back(spellings.first);
+    spellings.first = name;
+  } else {
+    spellings.others.push_back(name);
+  }
+}
+
+// 0 when the listing did not hold the name: it is out of date.
+bool RemoveFromListing(FolderListing* listing, const std::string& name) {
   auto found = listing->byUpper.find(UpperName(name));
-  if (found == listing->byUpper.end())
-    listing->byUpper.emplace(UpperName(name), name);
-  else if (ComesFirstInSearch(name.c_str(), found->second.c_str()))
-    found->second = name;
+  if (found == listing->byUpper.end()) return false;
+  Spellings& spellings = found->second;
+  std::vector<std::string>& others = spellings.others;
+  if (spellings.first != name) {
+    auto other = std::find(others.begin(), others.end(), name);
+    if (other == others.end()) return false;
+    others.erase(other);
+    return true;
+  }
+  if (others.empty()) {
+    listing->byUpper.erase(found);
+    return true;
+  }
+  auto next = others.begin();
+  for (auto other = others.begin(); other != others.end(); ++other)
+    if (ComesFirstInSearch(other->c_str(), next->c_str())) next = other;
+  spellings.first = *next;
+  others.erase(next);
+  return true;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -252,11 +299,12 @@ FolderListing* CurrentListing(const std::string& directory) {
 // first in search order wins, so the choice never depends on the host.
 bool FindCaseVariant(const std::string& directory, const std::string& name,
                      std::string* match) {
+  std::lock_guard<std::mutex> hold(listingsLock);
   FolderListing* listing = CurrentListing(directory);
   if (!listing) return false;
   auto found = listing->byUpper.find(UpperName(name));
   if (found == listing->byUpper.end()) return false;
-  *match = found->second;
+  *match = found->second.first;
   return true;
 }
 
@@ -298,6 +346,8 @@ std::string Resolve(const char* path) {
   }
   std::string spelled = given.substr(0, exact);
   bool resolving = true;
+  // The first name after that part was just found missing as given.
+  bool first = true;
   size_t i = exact;
   while (i < given.size()) {
     if (given[i] == '/') {
@@ -309,7 +359,7 @@ std::string Resolve(const char* path) {
     if (end == std::string::npos) end = given.size();
     std::string name = given.substr(i, end - i);
     if (resolving && name != "." && name != "..") {
-      if (lstat((spelled + name).c_str(), &info) != 0) {
+      if (first || lstat((spelled + name).c_str(), &info) != 0) {
         std::string match;
         if (FindCaseVariant(spelled, name, &match)) {
           name = match;
@@ -319,6 +369,7 @@ std::string Resolve(const char* path) {
       }
     }
     spelled += name;
+    first = false;
     i = end;
   }
   return spelled;
@@ -351,6 +402,7 @@ void NoteNameAdded(const std::string& path) {
   SplitFolder(path, &folder, &name);
   struct stat info;
   if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return;
+  std::lock_guard<std::mutex> hold(listingsLock);
   auto found = folderListings.find(FolderKey(info.st_dev, info.st_ino));
   if (found == folderListings.end()) return;
   AddToListing(&found->second, name);
@@ -359,14 +411,30 @@ void NoteNameAdded(const std::string& path) {
   found->second.links = info.st_nlink;
 }
 
-void NoteNameRemoved(const std::string& path) { ForgetFolderOf(path); }
+void NoteNameRemoved(const std::string& path) {
+  std::string folder, name;
+  SplitFolder(path, &folder, &name);
+  struct stat info;
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return;
+  std::lock_guard<std::mutex> hold(listingsLock);
+  auto found = folderListings.find(FolderKey(info.st_dev, info.st_ino));
+  if (found == folderListings.end()) return;
+  if (!RemoveFromListing(&found->second, name)) {
+    folderListings.erase(found);
+    return;
+  }
+  found->second.changed = ChangeTime(info);
+  found->second.statusChanged = StatusTime(info);
+  found->second.links = info.st_nlink;
+}
 
 void ForgetFolderOf(const std::string& path) {
   std::string folder, name;
   SplitFolder(path, &folder, &name);
   struct stat info;
-  if (stat(folder.empty() ? "." : folder.c_str(), &info) == 0)
-    folderListings.erase(FolderKey(info.st_dev, info.st_ino));
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return;
+  std::lock_guard<std::mutex> hold(listingsLock);
+  folderListings.erase(FolderKey(info.st_dev, info.st_ino));
 }
 
 // ---------------------------------------------------------------------------
@@ -399,7 +467,10 @@ int RemoveOneDirectory(const char* path) {
   struct stat info;
   bool known = stat(spelled.c_str(), &info) == 0;
   if (rmdir(spelled.c_str()) != 0) return 0;
-  if (known) folderListings.erase(FolderKey(info.st_dev, info.st_ino));
+  if (known) {
+    std::lock_guard<std::mutex> hold(listingsLock);
+    folderListings.erase(FolderKey(info.st_dev, info.st_ino));
+  }
   NoteNameRemoved(spelled);
   return 1;
 }
@@ -766,7 +837,8 @@ int OpenForChild(const char* path, bool writing) {
 
 // The child asks the kernel to kill it when this program ends, however it
 // ends, and ends at once if that has already happened. The signal comes when
-// the thread that started the child ends; RunProgram waits on that thread.
+// the thread that started the child ends; RunProgram waits on that thread,
+// and a caller of StartProgram on a thread of its own keeps it until then.
 bool StartChild(const std::string& program, const char* const* argv,
                 const int streams[3], pid_t* child) {
   int report[2];
@@ -825,6 +897,8 @@ void ChildEnded(pid_t) {}
 // caught: there the child may outlive it.
 constexpr int kMostRunningChildren = 64;
 volatile sig_atomic_t runningChildren[kMostRunningChildren];
+// Children may be started from several threads; the signal handler only reads.
+std::mutex runningChildrenLock;
 
 void EndChildAndDie(int signal) {
   for (int k = 0; k < kMostRunningChildren; ++k) {
@@ -835,10 +909,7 @@ void EndChildAndDie(int signal) {
   raise(signal);
 }
 
-void EndChildOnSignals() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+void InstallEndChildOnSignals() {
   for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
     // A signal that is ignored or handled elsewhere is left as it is.
     struct sigaction current;
@@ -851,6 +922,11 @@ void EndChildOnSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
+}
+
+void EndChildOnSignals() {
+  static std::once_flag installed;
+  std::call_once(installed, InstallEndChildOnSignals);
 }
 
 bool StartChild(const std::string& program, const char* const* argv,
@@ -876,6 +952,7 @@ bool StartChild(const std::string& program, const char* const* argv,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (failed != 0) return false;
+  std::lock_guard<std::mutex> hold(runningChildrenLock);
   for (int k = 0; k < kMostRunningChildren; ++k) {
     if (runningChildren[k] == 0) {
       runningChildren[k] = started;
@@ -887,6 +964,7 @@ bool StartChild(const std::string& program, const char* const* argv,
 }
 
 void ChildEnded(pid_t child) {
+  std::lock_guard<std::mutex> hold(runningChildrenLock);
   for (int k = 0; k < kMostRunningChildren; ++k)
     if (runningChildren[k] == child) runningChildren[k] = 0;
 }
@@ -897,9 +975,27 @@ void ChildEnded(pid_t child) {
 
 struct StartedProgram {
   pid_t child;
-  // What the program may change: the folders of the paths it was given.
+  // What the program may change: the folders of the paths it was given, as
+  // given (looked up when it has ended: until then a name may be missing,
+  // and looking for its case variants would read the folder).
   std::vector<std::string> paths;
+  bool forgotten = false;  // what is known of them was dropped
 };
+
+namespace {
+
+// Drops what is known of the folders the ended program may have changed.
+void ForgetWhatItChanged(StartedProgram* started) {
+  if (started->forgotten) return;
+  started->forgotten = true;
+  for (const std::string& given : started->paths) {
+    std::string path = Resolve(given.c_str());
+    ForgetFolderOf(path);
+    ForgetFolderOf(path + "/.");
+  }
+}
+
+}  // namespace
 
 StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
                              const char* outputPath, const char* errorPath) {
@@ -949,11 +1045,17 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
     delete started;
     return nullptr;
   }
+  // Made full here: the working directory may change before they are used.
+  char working[4096];
+  std::string here = getcwd(working, sizeof working) ? working : ".";
+  auto remember = [&](const char* path) {
+    std::string given = WithSlashes(path);
+    started->paths.push_back(given[0] == '/' ? given : here + "/" + given);
+  };
   for (const char* const* argument = argv + 1; *argument; ++argument)
-    if (std::strpbrk(*argument, "/\\"))
-      started->paths.push_back(Resolve(*argument));
+    if (std::strpbrk(*argument, "/\\")) remember(*argument);
   for (const char* path : {outputPath, errorPath})
-    if (path) started->paths.push_back(Resolve(path));
+    if (path) remember(path);
   return started;
 }
 
@@ -964,10 +1066,7 @@ int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
   while ((waited = waitpid(started->child, &status, 0)) < 0 && errno == EINTR) {
   }
   ChildEnded(started->child);
-  for (const std::string& path : started->paths) {
-    ForgetFolderOf(path);
-    ForgetFolderOf(path + "/.");
-  }
+  ForgetWhatItChanged(started);
   delete started;
   if (waited < 0) return 0;
   uint32_t result = 0;
@@ -987,6 +1086,21 @@ void EndProgram(StartedProgram* started) {
   kill(started->child, SIGKILL);
   WaitForProgram(started, nullptr, nullptr);
 }
+
+void WatchProgram(StartedProgram* started) {
+  // WNOWAIT leaves the ended child to WaitForProgram: until then its process
+  // number cannot be given to another, so StopProgram never hits a stranger.
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(started->child), &info,
+                WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+  // On the watching thread, so that the one that reads the end does not
+  // have to.
+  ForgetWhatItChanged(started);
+}
+
+void StopProgram(StartedProgram* started) { kill(started->child, SIGKILL); }
 
 int RunProgram(const char* const* argv, const char* inputPath,
                const char* outputPath, const char* errorPath,

@@ -659,8 +659,40 @@ struct StartedProgram {
   HANDLE process;
 };
 
+namespace {
+
+// Programs are started one at a time, whatever thread starts them: every
+// inheritable handle that exists while CreateProcessA runs is then that
+// program's own (a handle opened for another's output would otherwise go
+// to both), and the job is made once.
+struct StartingLock {
+  CRITICAL_SECTION section;
+  StartingLock() { InitializeCriticalSection(&section); }
+};
+StartingLock startingLock;
+
+StartedProgram* StartProgramAlone(const char* const* argv,
+                                  const char* inputPath,
+                                  const char* outputPath,
+                                  const char* errorPath);
+
+}  // namespace
+
 StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
                              const char* outputPath, const char* errorPath) {
+  EnterCriticalSection(&startingLock.section);
+  StartedProgram* started =
+      StartProgramAlone(argv, inputPath, outputPath, errorPath);
+  LeaveCriticalSection(&startingLock.section);
+  return started;
+}
+
+namespace {
+
+StartedProgram* StartProgramAlone(const char* const* argv,
+                                  const char* inputPath,
+                                  const char* outputPath,
+                                  const char* errorPath) {
   if (!argv || !argv[0]) return nullptr;
 
   // The program is named in full, so that CreateProcess never looks for it
@@ -747,6 +779,8 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
   return started;
 }
 
+}  // namespace
+
 int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
                    int* endingSignal) {
   if (endingSignal) *endingSignal = 0;
@@ -763,6 +797,14 @@ int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
 void EndProgram(StartedProgram* started) {
   TerminateProcess(started->process, 1);
   WaitForProgram(started, nullptr, nullptr);
+}
+
+void WatchProgram(StartedProgram* started) {
+  WaitForSingleObject(started->process, INFINITE);
+}
+
+void StopProgram(StartedProgram* started) {
+  TerminateProcess(started->process, 1);
 }
 
 int RunProgram(const char* const* argv, const char* inputPath,

@@ -147,6 +147,37 @@ TEST_F(JobsTest, CompressionsStillRunningAtAFailureAreEnded) {
   EXPECT_EQ(side.temp, std::vector<std::string>{});
 }
 
+// What compressions side by side leave when their build is killed (their
+// slots' folders in TEMP\ahead) goes at the next build's start, serial or
+// not; a file there that is not theirs stays, and so does its folder.
+TEST_F(JobsTest, LeftoversOfAKilledBuildGoAtTheNextStart) {
+  WriteInstallLibrary();
+  WriteFileOfSize("root/APP.EXE", 3000);
+  for (const char* jobs : {"", "3"}) {
+    SCOPED_TRACE(jobs);
+    for (bool own : {false, true}) {
+      SCOPED_TRACE(own ? "with a file of the packager's" : "only leftovers");
+      WriteFileOfSize("TEMP/ahead/3/imsi-7.zip", 40);
+      WriteFileOfSize("TEMP/ahead/3/.imsi-9.zip.0123abcd.tmp", 40);
+      WriteFileOfSize("TEMP/ahead/1/imsi-1.out", 5);
+      WriteFileOfSize("TEMP/ahead/1/imsi-1.err", 0);
+      if (own) WriteFileOfSize("TEMP/ahead/NOTES.TXT", 10);
+      SetEnvironmentValue("DISKLOOM_JOBS", jobs);
+      BuildRun run = Run({});
+      SetEnvironmentValue("DISKLOOM_JOBS", nullptr);
+      EXPECT_EQ(run.status, 0u) << run.output;
+      EXPECT_FALSE(Exists("TEMP/ahead/1"));
+      EXPECT_FALSE(Exists("TEMP/ahead/3"));
+      EXPECT_EQ(Exists("TEMP/ahead"), own);
+      if (own) {
+        EXPECT_EQ(Entries("TEMP/ahead"), std::vector<std::string>{"NOTES.TXT"});
+        std::error_code error;
+        std::filesystem::remove_all(Path("TEMP/ahead"), error);
+      }
+    }
+  }
+}
+
 TEST_F(JobsTest, TheVariableMustBeACountFrom1To64) {
   WriteInstallLibrary();
   WriteFileOfSize("root/APP.EXE", 3000);

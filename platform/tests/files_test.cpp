@@ -192,6 +192,44 @@ TEST_F(FilesTest, CaseLookupsFollowEveryChangeOfTheFolder) {
   }
 }
 
+#ifndef _WIN32
+// A folder may hold one name in several spellings (only on a POSIX host):
+// a lookup takes the first in search order, and removing one through this
+// layer leaves the others to be found, whichever goes first.
+TEST_F(FilesTest, CaseLookupsFollowRemovalsOfOneOfSeveralSpellings) {
+  for (const char* removed : {"Pair.txt", "PAIR.TXT", "pair.txt"}) {
+    SCOPED_TRACE(removed);
+    // Written by others: a moment after this program's last change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    dir.Write("Sub/PAIR.TXT", "upper");
+    dir.Write("Sub/Pair.txt", "mixed");
+    dir.Write("Sub/pair.txt", "lower");
+    char spelled[kPathRoom];
+    ASSERT_EQ(ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled),
+              1);
+    EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/PAIR.TXT");
+    ASSERT_EQ(DeleteOneFile((dir.Path() + "/Sub/" + removed).c_str()), 1);
+    ASSERT_EQ(ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled),
+              1);
+    std::string left = std::string(removed) == "PAIR.TXT" ? "Pair.txt" : "PAIR.TXT";
+    EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/" + left);
+    for (const char* name : {"PAIR.TXT", "Pair.txt", "pair.txt"}) {
+      if (std::string(name) == removed) continue;
+      ASSERT_EQ(DeleteOneFile((dir.Path() + "/Sub/" + name).c_str()), 1);
+    }
+    EXPECT_EQ(PathExists(In("\\SUB\\PAIR.TXT").c_str()), 0);
+    // Moved in again under another spelling: found under that one.
+    dir.Write("temp/x", "x");
+    ASSERT_EQ(RenameFile(In("\\TEMP\\X").c_str(), In("\\Sub\\pAIR.txt").c_str()),
+              1);
+    ASSERT_EQ(ResolvePath(In("\\sub\\PAIR.TXT").c_str(), spelled, sizeof spelled),
+              1);
+    EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/pAIR.txt");
+    ASSERT_EQ(DeleteOneFile(spelled), 1);
+  }
+}
+#endif
+
 TEST_F(FilesTest, CopyFileToDirectoryCopiesByteForByte) {
   std::string bytes;
   for (int round = 0; round < 300; ++round) {

@@ -6,6 +6,7 @@
 //   keys               prints the results of two ReadOneKey calls
 //   beep               sounds AlertBeep
 //   exit N             ends with status N
+//   sleep N            ends with status 0 after N seconds
 //   killed             ends by the signal SIGKILL (POSIX only)
 //   lock DIR           tries the lock of DIR: ends with 0 when it got it, 1
 //                      when another process holds it, 2 when unsupported
@@ -16,6 +17,12 @@
 
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 int main(int argc, char** argv) {
   if (argc < 2) return 100;
@@ -58,6 +65,14 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(mode, "exit") == 0 && argc >= 3) {
     return std::atoi(argv[2]);
+  }
+  if (std::strcmp(mode, "sleep") == 0 && argc >= 3) {
+#ifdef _WIN32
+    Sleep(static_cast<DWORD>(std::atoi(argv[2])) * 1000);
+#else
+    sleep(static_cast<unsigned>(std::atoi(argv[2])));
+#endif
+    return 0;
   }
   return 100;
 }

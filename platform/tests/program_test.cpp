@@ -9,6 +9,8 @@
 
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
+#include "platform/program_start.h"
+#include "platform/threads.h"
 #include "tests/support/test_support.h"
 
 #ifndef _WIN32
@@ -258,6 +260,61 @@ TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
       Run({"no-such-program-anywhere"}, nullptr, dir.Path("out.txt").c_str()),
       0);
   EXPECT_FALSE(dir.Exists("out.txt"));
+}
+
+// Programs started and watched on threads of their own, several at once:
+// those still running are ended from another thread while being watched,
+// and each end is then read as usual. The names each got its own output.
+struct Watched {
+  std::string probe, seconds, output;
+  StartedProgram* program = nullptr;
+  ThreadSemaphore* started = nullptr;
+  PlatformThread* thread = nullptr;
+};
+
+void StartAndWatch(void* context) {
+  Watched* watched = static_cast<Watched*>(context);
+  const char* argv[] = {watched->probe.c_str(), "sleep",
+                        watched->seconds.c_str(), nullptr};
+  watched->program =
+      StartProgram(argv, nullptr, watched->output.c_str(), nullptr);
+  PostThreadSemaphore(watched->started);
+  if (watched->program) WatchProgram(watched->program);
+}
+
+TEST_F(ProgramTest, ProgramsWatchedOnThreadsCanBeEndedFromAnother) {
+  Watched watched[4];
+  for (int k = 0; k < 4; ++k) {
+    watched[k].probe = ProbePath();
+    // One ends by itself at once; the others would run for a minute.
+    watched[k].seconds = k == 0 ? "0" : "60";
+    watched[k].output = dir.Path("out" + std::to_string(k) + ".txt");
+    watched[k].started = CreateThreadSemaphore();
+    ASSERT_NE(watched[k].started, nullptr);
+    watched[k].thread = StartThread(StartAndWatch, &watched[k]);
+    ASSERT_NE(watched[k].thread, nullptr);
+  }
+  for (Watched& one : watched) WaitThreadSemaphore(one.started);
+  JoinThread(watched[0].thread);
+  for (int k = 1; k < 4; ++k) {
+    ASSERT_NE(watched[k].program, nullptr);
+    StopProgram(watched[k].program);
+  }
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 0) JoinThread(watched[k].thread);
+    ASSERT_NE(watched[k].program, nullptr);
+    uint32_t status = 99;
+    int signal = 99;
+    ASSERT_EQ(WaitForProgram(watched[k].program, &status, &signal), 1);
+#ifdef _WIN32
+    EXPECT_EQ(status, k == 0 ? 0u : 1u);
+#else
+    EXPECT_EQ(signal, k == 0 ? 0 : 9);
+#endif
+    EXPECT_TRUE(dir.Exists("out" + std::to_string(k) + ".txt"));
+    DestroyThreadSemaphore(watched[k].started);
+  }
 }
 
 TEST_F(ProgramTest, BareNamesAreFoundOnTheSearchPathAlone) {
