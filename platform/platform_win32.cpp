@@ -664,12 +664,15 @@ namespace {
 // Programs are started one at a time, whatever thread starts them: every
 // inheritable handle that exists while CreateProcessA runs is then that
 // program's own (a handle opened for another's output would otherwise go
-// to both), and the job is made once.
-struct StartingLock {
-  CRITICAL_SECTION section;
-  StartingLock() { InitializeCriticalSection(&section); }
-};
-StartingLock startingLock;
+// to both), and the job is made once. A plain flag that a starter spins on
+// (yielding): it needs nothing made beforehand, in any program.
+volatile LONG starting = 0;
+
+void EnterStarting() {
+  while (InterlockedExchange(&starting, 1) != 0) Sleep(0);
+}
+
+void LeaveStarting() { InterlockedExchange(&starting, 0); }
 
 StartedProgram* StartProgramAlone(const char* const* argv,
                                   const char* inputPath,
@@ -680,10 +683,10 @@ StartedProgram* StartProgramAlone(const char* const* argv,
 
 StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
                              const char* outputPath, const char* errorPath) {
-  EnterCriticalSection(&startingLock.section);
+  EnterStarting();
   StartedProgram* started =
       StartProgramAlone(argv, inputPath, outputPath, errorPath);
-  LeaveCriticalSection(&startingLock.section);
+  LeaveStarting();
   return started;
 }
 
