@@ -73,18 +73,21 @@ inline __attribute__((always_inline)) uint32_t InsertAndMatch(
     // Whole words compared (little-endian: the first byte is the lowest);
     // the view has room behind its end for that.
     uint32_t n = smallerKnown < largerKnown ? smallerKnown : largerKnown;
-    uint64_t x, y, diff;
-    for (;;) {
+    uint64_t x, y;
+    memcpy(&x, c + n, 8);
+    memcpy(&y, s + n, 8);
+    bool full = false;
+    while (__builtin_expect(x == y, 0)) {
+      n += 8;
+      if (n >= limit) {
+        full = true;
+        break;
+      }
       memcpy(&x, c + n, 8);
       memcpy(&y, s + n, 8);
-      diff = x ^ y;
-      if (diff != 0 || n + 8 >= limit) break;
-      n += 8;
     }
-    uint32_t shift =
-        diff != 0 ? static_cast<uint32_t>(__builtin_ctzll(diff)) & ~7u : 64;
-    n += shift / 8;
-    if (n >= limit) {
+    if (!full) n += static_cast<uint32_t>(__builtin_ctzll(x ^ y)) / 8;
+    if (full || n >= limit) {
       // Same string as far as it can matter: the new node takes its place.
       n = limit;
       if (n > best) {
@@ -99,9 +102,12 @@ inline __attribute__((always_inline)) uint32_t InsertAndMatch(
       best = n;
       distance = age;
     }
+    // Read big-endian, the words compare as their first differing bytes do:
+    // the way is known without extracting those bytes first, a few cycles
+    // sooner on a branch that is mispredicted half the time.
+    bool nodeSmaller = __builtin_bswap64(x) < __builtin_bswap64(y);
     // A smaller node joins the new node's smaller subtree, where what is
     // left to place lies among its larger descendants; and the other way.
-    bool nodeSmaller = ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF);
     uint32_t* nodeChildren = f->child[node % kSlots];
     uint32_t* target = nodeSmaller ? smallerSlot : largerSlot;
     *target = node;
