@@ -9,7 +9,11 @@ constexpr uint32_t kWindow = kSzddWindow;
 constexpr uint32_t kMaxMatch = kSzddMaxMatch;
 // Tree node slots, indexed by position modulo kSlots; more than the window.
 constexpr uint32_t kSlots = 2 * kWindow;
-constexpr uint32_t kHashBits = 14;
+// Roots: 2^16 of them (256 KB, within the second-level cache) leave few
+// strings of other three-byte prefixes in a tree, each a node visited for
+// nothing. Which prefixes share a tree changes only the matches shorter than
+// 3 bytes, which the parse never takes.
+constexpr uint32_t kHashBits = 16;
 // Tree links hold virtual positions modulo 2^32, which halves the tree's
 // footprint; they are only ever compared by distance from the current
 // position. An empty link holds a position just out of the window.
