@@ -38,9 +38,11 @@ struct Block {
   uint8_t* bytes = nullptr;
   uint8_t* longest = nullptr;
   uint16_t* distance = nullptr;
-  // Shared blocks only: costs and back-pointers of the positions on their own.
+  // Shared blocks only: costs and back-pointers of the positions on their
+  // own, and the path they give.
   uint32_t* cost = nullptr;
   uint8_t* pred = nullptr;
+  SzddBlockPath path = {};
   ThreadSemaphore* done = nullptr;
 };
 
@@ -137,6 +139,8 @@ void RunHelper(void* context) {
     Block* b = &e->blocks[job % e->slots];
     MatchBlock(helper->finder, &finderAt, b);
     CostBlockAlone(b->longest, b->size, b->cost, b->pred);
+    TraceBlockPath(b->bytes + kWindow, b->distance, b->pred, b->size, b->start,
+                   &b->path);
     PostThreadSemaphore(b->done);
   }
 }
@@ -149,6 +153,10 @@ void ReleaseBlocks(Encoder* e) {
     delete[] e->blocks[k].distance;
     delete[] e->blocks[k].cost;
     delete[] e->blocks[k].pred;
+    delete[] e->blocks[k].path.nodes;
+    delete[] e->blocks[k].path.bytes;
+    delete[] e->blocks[k].path.literals;
+    delete[] e->blocks[k].path.byteAt;
     if (e->blocks[k].done != nullptr) DestroyThreadSemaphore(e->blocks[k].done);
   }
   delete[] e->blocks;
@@ -169,7 +177,15 @@ int AllocateBlocks(Encoder* e, uint32_t slots, bool shared) {
       b.cost = new (std::nothrow) uint32_t[e->blockSize];
       b.pred = new (std::nothrow) uint8_t[e->blockSize];
       b.done = CreateThreadSemaphore();
-      if (b.cost == nullptr || b.pred == nullptr || b.done == nullptr) return 0;
+      b.path.nodes = new (std::nothrow) uint32_t[BlockPathNodes(e->blockSize)];
+      b.path.bytes = new (std::nothrow) uint8_t[BlockPathBytes(e->blockSize)];
+      b.path.literals =
+          new (std::nothrow) uint64_t[BlockPathWords(e->blockSize)];
+      b.path.byteAt = new (std::nothrow) uint32_t[BlockPathWords(e->blockSize)];
+      if (b.cost == nullptr || b.pred == nullptr || b.done == nullptr ||
+          b.path.nodes == nullptr || b.path.bytes == nullptr ||
+          b.path.literals == nullptr || b.path.byteAt == nullptr)
+        return 0;
     }
     if (b.bytes == nullptr || b.longest == nullptr || b.distance == nullptr)
       return 0;
@@ -254,7 +270,7 @@ void MatchAndParse(Encoder* e, SzddParse* parse) {
     WaitThreadSemaphore(b->done);
     ++consumed;
     FeedParseWithCosts(parse, b->bytes + kWindow, b->longest, b->distance,
-                       b->cost, b->pred, b->size);
+                       b->cost, b->pred, &b->path, b->size);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "compress/szdd_parse.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -41,6 +42,26 @@ struct SzddParse {
   bool adopted = false;
   uint32_t adoptedOffset = 0;
   bool queueStale = false;
+  // Items are written up to real position `emitted` (at or after base).
+  uint64_t emitted = 0;
+  // The block being fed with its own costs and its path, while the parse
+  // follows the path: the block's first real position, the block index the
+  // costs agreed at, the first path item after it. Real positions from
+  // holeFrom to holeTo keep only their back-pointers in the arrays above;
+  // the rest is read from the block when needed.
+  struct {
+    const uint8_t* bytes;
+    const uint8_t* longest;
+    const uint16_t* distance;
+    const uint32_t* cost;
+    const SzddBlockPath* path;
+    uint64_t start;
+    uint32_t agreedAt;
+    uint32_t pathFrom;
+  } block = {};
+  bool onPath = false;
+  uint64_t holeFrom = 0;
+  uint64_t holeTo = 0;
 
   // Output: the bytes waiting for the sink, the group being filled among
   // them (at groupAt, groupItems of its eight items written).
@@ -67,16 +88,16 @@ void FlushOutput(SzddParse* p) {
   p->outputUsed = 0;
 }
 
-// Writes the items of the chosen steps from relative position 0 up to `to`,
-// straight into their groups in the output; without branches on the kind of
-// item, which cannot be foreseen.
-void EmitItems(SzddParse* p, uint32_t to) {
+// Writes the items of the chosen steps from relative position `from` up to
+// `to`, straight into their groups in the output; without branches on the
+// kind of item, which cannot be foreseen.
+void EmitSteps(SzddParse* p, uint32_t from, uint32_t to) {
   uint8_t* const output = p->output;
   uint32_t used = p->outputUsed;
   uint32_t groupAt = p->groupAt;
   uint32_t items = p->groupItems;
   const uint32_t ringBase = static_cast<uint32_t>(kSzddRingStart + p->base);
-  for (uint32_t q = 0; q < to;) {
+  for (uint32_t q = from; q < to;) {
     if (items == 0) {
       // Room for a whole group and one byte written past it.
       if (used + 2 + 2 * 8 > kOutputSize) {
@@ -105,15 +126,138 @@ void EmitItems(SzddParse* p, uint32_t to) {
   p->groupItems = items;
 }
 
+// Without a library call on processors without a population count.
+inline uint32_t CountBits(uint64_t x) {
+  x -= x >> 1 & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<uint32_t>((x * 0x0101010101010101u) >> 56);
+}
+
+// Writes the items [first, end) of a block path into their groups:
+// whole groups at once, the flag byte from the literal bits and the items'
+// bytes copied in one piece.
+void EmitPathItems(SzddParse* p, const SzddBlockPath* path, uint32_t first,
+                   uint32_t end) {
+  uint8_t* const output = p->output;
+  uint32_t used = p->outputUsed;
+  uint32_t groupAt = p->groupAt;
+  uint32_t items = p->groupItems;
+  const uint64_t* literals = path->literals;
+  const uint64_t below = (uint64_t{1} << (first & 63)) - 1;
+  const uint8_t* from = path->bytes + path->byteAt[first >> 6] +
+                        2 * (first & 63) -
+                        CountBits(literals[first >> 6] & below);
+  uint32_t t = first;
+  for (;;) {
+    if (items == 0 && end - t >= 8) {
+      if (used + 1 + 16 > kOutputSize) {
+        p->outputUsed = used;
+        FlushOutput(p);
+        used = 0;
+      }
+      uint32_t shift = t & 63;
+      uint64_t bits = literals[t >> 6] >> shift;
+      if (shift > 56) bits |= literals[(t >> 6) + 1] << (64 - shift);
+      uint32_t flags = static_cast<uint32_t>(bits & 0xFF);
+      uint32_t size = 16 - CountBits(flags);
+      output[used] = static_cast<uint8_t>(flags);
+      memcpy(output + used + 1, from, 16);
+      used += 1 + size;
+      from += size;
+      t += 8;
+      continue;
+    }
+    if (t == end) break;
+    if (items == 0) {
+      if (used + 2 + 2 * 8 > kOutputSize) {
+        p->outputUsed = used;
+        FlushOutput(p);
+        used = 0;
+      }
+      groupAt = used;
+      output[used++] = 0;
+    }
+    uint32_t isLiteral =
+        static_cast<uint32_t>(literals[t >> 6] >> (t & 63) & 1);
+    output[used] = from[0];
+    output[used + 1] = from[1];
+    output[groupAt] |= static_cast<uint8_t>(isLiteral << items);
+    used += 2 - isLiteral;
+    from += 2 - isLiteral;
+    items = (items + 1) & 7;
+    ++t;
+  }
+  p->outputUsed = used;
+  p->groupAt = groupAt;
+  p->groupItems = items;
+}
+
+// Writes the chain that ends at relative `to` back to relative `from`, which
+// it passes through.
+void EmitChain(SzddParse* p, uint32_t from, uint32_t to) {
+  for (uint32_t q = to; q > from; q -= p->pred[q])
+    p->step[q - p->pred[q]] = p->pred[q];
+  EmitSteps(p, from, to);
+}
+
+// Writes the items up to real position `to`, which the path of every later
+// position passes through. Within a block's path it takes the path's items.
+void EmitTo(SzddParse* p, uint64_t to) {
+  if (to <= p->emitted) return;
+  const uint32_t from = static_cast<uint32_t>(p->emitted - p->base);
+  if (p->onPath && to > p->block.start + p->block.agreedAt &&
+      to <= p->block.start + p->block.path->meet) {
+    // The path here is the block's back to its node at or before the
+    // agreement, and the parse's own before that.
+    const SzddBlockPath* path = p->block.path;
+    const uint32_t* nodes = path->nodes;
+    uint32_t first = p->block.pathFrom;
+    uint64_t pathStart = p->block.start + nodes[first];
+    if (p->emitted < pathStart)
+      EmitChain(p, from, static_cast<uint32_t>(pathStart - p->base));
+    else
+      first = static_cast<uint32_t>(
+          std::lower_bound(nodes + first, nodes + path->items + 1,
+                           static_cast<uint32_t>(p->emitted - p->block.start)) -
+          nodes);
+    uint32_t end = static_cast<uint32_t>(
+        std::lower_bound(nodes + first, nodes + path->items + 1,
+                         static_cast<uint32_t>(to - p->block.start)) -
+        nodes);
+    EmitPathItems(p, path, first, end);
+  } else {
+    EmitChain(p, from, static_cast<uint32_t>(to - p->base));
+  }
+  p->emitted = to;
+}
+
+// Copies what the positions in the hole keep in the block into the arrays.
+void FillHole(SzddParse* p) {
+  uint64_t from = std::max(p->holeFrom, p->base);
+  uint64_t to = std::min(p->holeTo, p->fed);
+  for (uint64_t at = from; at < to; ++at) {
+    uint32_t i = static_cast<uint32_t>(at - p->base);
+    uint32_t k = static_cast<uint32_t>(at - p->block.start);
+    p->literal[i] = p->block.bytes[k];
+    p->longest[i] = p->block.longest[k];
+    p->distance[i] = p->block.distance[k];
+    p->cost[i] = p->block.cost[k] + p->adoptedOffset;
+  }
+  p->holeFrom = p->holeTo = 0;
+}
+
 // Writes the parse from base to the undecided position `to` (relative), then
 // makes `to` the new base. `last` is the highest relative index in use.
 void Commit(SzddParse* p, uint32_t to, uint32_t last) {
-  for (uint32_t q = to; q > 0; q -= p->pred[q])
-    p->step[q - p->pred[q]] = p->pred[q];
-  EmitItems(p, to);
+  const uint64_t toAt = p->base + to;
+  EmitTo(p, toAt);
 
   uint32_t keep = last - to + 1;
-  uint32_t offset = p->cost[to];
+  uint32_t offset =
+      toAt >= p->holeFrom && toAt < p->holeTo
+          ? p->block.cost[toAt - p->block.start] + p->adoptedOffset
+          : p->cost[to];
   for (uint32_t k = 0; k < keep; ++k) p->cost[k] = p->cost[to + k] - offset;
   p->adoptedOffset -= offset;
   memmove(p->pred, p->pred + to, keep);
@@ -193,17 +337,17 @@ void CostParsePosition(SzddParse* p, uint32_t i) {
 }
 
 // The latest position that every back-pointer chain from `first` to `last`
-// (relative indexes) passes through.
-uint32_t MeetingPoint(const SzddParse* p, uint32_t first, uint32_t last) {
+// passes through.
+uint32_t MeetingPoint(const uint8_t* pred, uint32_t first, uint32_t last) {
   uint32_t meet = last;
   for (uint32_t f = first; f < last && meet > 0; ++f) {
     uint32_t u = meet;
     uint32_t v = f;
     while (u != v) {
       if (u > v)
-        u -= p->pred[u];
+        u -= pred[u];
       else
-        v -= p->pred[v];
+        v -= pred[v];
     }
     meet = u;
   }
@@ -214,12 +358,14 @@ uint32_t MeetingPoint(const SzddParse* p, uint32_t first, uint32_t last) {
 // every parse through it shares. Any later item starts at one of the 18
 // positions up to i.
 void CommitDecided(SzddParse* p, uint32_t i) {
-  uint32_t meet = MeetingPoint(p, i - (kMaxMatch - 1), i);
+  uint32_t meet = MeetingPoint(p->pred, i - (kMaxMatch - 1), i);
   if (meet > 0) {
     Commit(p, meet, i);
   } else if (i >= p->pendingMost) {
     // No decided prefix in sight: make i the start of the rest. Costs of a
-    // block costed on its own no longer fit from here.
+    // block costed on its own no longer fit from here, nor does its path.
+    FillHole(p);
+    p->onPath = false;
     Commit(p, i, i);
     p->queue.first = p->queue.end = 0;
     p->queueStale = false;
@@ -253,7 +399,8 @@ void DestroyParse(SzddParse* parse) { delete parse; }
 
 void FeedParse(SzddParse* p, const uint8_t* bytes, const uint8_t* longest,
                const uint16_t* distance, uint32_t count) {
-  FeedParseWithCosts(p, bytes, longest, distance, nullptr, nullptr, count);
+  FeedParseWithCosts(p, bytes, longest, distance, nullptr, nullptr, nullptr,
+                     count);
 }
 
 void CostBlockAlone(const uint8_t* longest, uint32_t count, uint32_t* cost,
@@ -264,6 +411,47 @@ void CostBlockAlone(const uint8_t* longest, uint32_t count, uint32_t* cost,
   pred[0] = 0;
   for (uint32_t i = 1; i < count; ++i)
     CostPosition(cost, pred, longest, &queue, i);
+}
+
+void TraceBlockPath(const uint8_t* bytes, const uint16_t* distance,
+                    const uint8_t* pred, uint32_t count, uint64_t start,
+                    SzddBlockPath* path) {
+  path->meet = 0;
+  path->items = 0;
+  // Any later item starts at one of the last 18 positions.
+  if (count < 2 * kMaxMatch) return;
+  uint32_t meet = MeetingPoint(pred, count - kMaxMatch, count - 1);
+  if (meet == 0) return;
+  uint32_t* nodes = path->nodes;
+  uint32_t items = 0;
+  for (uint32_t q = meet; q > 0; q -= pred[q]) nodes[items++] = q;
+  nodes[items] = 0;
+  std::reverse(nodes, nodes + items + 1);
+
+  uint8_t* out = path->bytes;
+  const uint32_t ringBase = static_cast<uint32_t>(kSzddRingStart + start);
+  uint64_t bits = 0;
+  for (uint32_t t = 0; t < items; ++t) {
+    if ((t & 63) == 0)
+      path->byteAt[t >> 6] = static_cast<uint32_t>(out - path->bytes);
+    uint32_t q = nodes[t];
+    uint32_t length = nodes[t + 1] - q;
+    uint32_t isLiteral = length == 1;
+    uint32_t ring = (ringBase + q - distance[q]) % kSzddRingSize;
+    out[0] = isLiteral ? bytes[q] : static_cast<uint8_t>(ring & 0xFF);
+    out[1] = static_cast<uint8_t>((ring >> 4 & 0xF0) |
+                                  ((length - kSzddMinMatch) & 0x0F));
+    out += 2 - isLiteral;
+    bits |= uint64_t{isLiteral} << (t & 63);
+    if ((t & 63) == 63) {
+      path->literals[t >> 6] = bits;
+      bits = 0;
+    }
+  }
+  path->literals[items >> 6] = bits;
+  path->literals[(items >> 6) + 1] = 0;
+  path->meet = meet;
+  path->items = items;
 }
 
 namespace {
@@ -280,36 +468,73 @@ bool CostsAgree(const SzddParse* p, uint32_t i, const uint32_t* blockCost,
 
 }  // namespace
 
+namespace {
+
+// The costs agreed at block index k: from here on the parse follows the
+// block's path if it has one that goes on past k. The positions up to the
+// end of the path's stretch, bar the last ones the next block's costs and
+// the end of the input look back on, keep only their back-pointers. Returns
+// the block index where the positions are kept whole again.
+uint32_t FollowPath(SzddParse* p, uint32_t k, uint32_t count) {
+  const SzddBlockPath* path = p->block.path;
+  if (path == nullptr || path->meet <= k) return k + 1;
+  const uint32_t* nodes = path->nodes;
+  p->block.agreedAt = k;
+  p->block.pathFrom = static_cast<uint32_t>(
+      std::upper_bound(nodes, nodes + path->items + 1, k) - nodes - 1);
+  p->onPath = true;
+  uint32_t whole = std::min(path->meet, count - (kMaxMatch + 1));
+  if (whole <= k + 1) return k + 1;
+  p->holeFrom = p->block.start + k + 1;
+  p->holeTo = p->block.start + whole;
+  return whole;
+}
+
+}  // namespace
+
 void FeedParseWithCosts(SzddParse* p, const uint8_t* bytes,
                         const uint8_t* longest, const uint16_t* distance,
                         const uint32_t* blockCost, const uint8_t* blockPred,
-                        uint32_t count) {
+                        const SzddBlockPath* blockPath, uint32_t count) {
   // The block's own costs begin at its first position, so they fit only once
   // the parse's costs agree with them.
   if (p->adopted) {
     p->adopted = false;
     p->queueStale = true;
   }
-  uint32_t k = 0;  // index in the block
-  while (count > 0) {
+  p->block = {bytes, longest, distance, blockCost, blockPath, p->fed, 0, 0};
+  uint32_t whole = 0;  // block index where the hole ends
+  uint32_t k = 0;      // index in the block
+  while (k < count) {
     // Up to the next test for a decided prefix: every multiple of
     // checkEvery after base.
     uint32_t first = static_cast<uint32_t>(p->fed - p->base);
     uint32_t last = ((first == 0 ? 0 : first - 1) | (p->checkEvery - 1)) + 1;
     uint32_t n = last - first + 1;
-    if (n > count) n = count;
-    memcpy(p->literal + first, bytes, n);
-    memcpy(p->longest + first, longest, n);
-    memcpy(p->distance + first, distance, n * sizeof distance[0]);
+    if (n > count - k) n = count - k;
     uint32_t i = first;
     const uint32_t end = first + n;
-    for (; i < end && !p->adopted; ++i, ++k) {
-      if (i > 0) CostParsePosition(p, i);
-      if (blockCost != nullptr && k >= kMaxMatch && i >= kMaxMatch &&
-          k % 16 == 0 && CostsAgree(p, i, blockCost, k)) {
-        p->adopted = true;
-        p->adoptedOffset = p->cost[i] - blockCost[k];
+    if (!p->adopted) {
+      memcpy(p->literal + first, bytes + k, n);
+      memcpy(p->longest + first, longest + k, n);
+      memcpy(p->distance + first, distance + k, n * sizeof distance[0]);
+      for (; i < end && !p->adopted; ++i, ++k) {
+        if (i > 0) CostParsePosition(p, i);
+        if (blockCost != nullptr && k >= kMaxMatch && i >= kMaxMatch &&
+            k % 16 == 0 && CostsAgree(p, i, blockCost, k)) {
+          p->adopted = true;
+          p->adoptedOffset = p->cost[i] - blockCost[k];
+          whole = FollowPath(p, k, count);
+        }
       }
+    } else {
+      uint32_t hole = whole > k ? std::min(whole - k, end - i) : 0;
+      memcpy(p->pred + i, blockPred + k, hole);
+      i += hole;
+      k += hole;
+      memcpy(p->literal + i, bytes + k, end - i);
+      memcpy(p->longest + i, longest + k, end - i);
+      memcpy(p->distance + i, distance + k, (end - i) * sizeof distance[0]);
     }
     if (p->adopted) {
       for (; i < end; ++i, ++k) {
@@ -318,12 +543,12 @@ void FeedParseWithCosts(SzddParse* p, const uint8_t* bytes,
       }
     }
     p->fed += n;
-    bytes += n;
-    longest += n;
-    distance += n;
-    count -= n;
     if (end - 1 == last) CommitDecided(p, last);
   }
+  // Every later path passes through the path's end: its items can go out.
+  if (p->onPath) EmitTo(p, p->block.start + p->block.path->meet);
+  p->onPath = false;
+  p->holeFrom = p->holeTo = 0;
 }
 
 int FinishParse(SzddParse* p) {

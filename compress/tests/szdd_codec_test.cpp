@@ -306,7 +306,8 @@ TEST(SzddCodec, EveryThreadCountGivesTheSameBytes) {
 }
 
 // The same with forced cuts and a source that gives a few bytes at a time:
-// the parse takes the blocks' own costs over and gives them up again.
+// the parse takes the blocks' own costs and paths over and gives them up
+// again, in larger blocks several times within one.
 TEST(SzddCodec, ThreadsGiveTheSameBytesWithForcedCutsAndTrickledInput) {
   for (const NamedInput& input : TableInputs(true)) {
     SCOPED_TRACE(input.name);
@@ -316,11 +317,14 @@ TEST(SzddCodec, ThreadsGiveTheSameBytesWithForcedCutsAndTrickledInput) {
     SzddEncodeStats stats;
     Bytes single = EncodeWith(input.data, options, &stats);
     for (uint32_t threads : {2u, 3u, 16u}) {
-      SCOPED_TRACE(threads);
-      options.threads = threads;
-      options.blockSize = 700;
-      EXPECT_TRUE(EncodeWith(input.data, options, &stats, 7) == single);
-      EXPECT_EQ(stats.inputBytes, input.data.size());
+      for (uint32_t block : {700u, 5000u}) {
+        SCOPED_TRACE(testing::Message()
+                     << threads << " threads, blocks of " << block);
+        options.threads = threads;
+        options.blockSize = block;
+        EXPECT_TRUE(EncodeWith(input.data, options, &stats, 7) == single);
+        EXPECT_EQ(stats.inputBytes, input.data.size());
+      }
     }
   }
 }
