@@ -44,6 +44,7 @@ struct Block {
   uint8_t* pred = nullptr;
   SzddBlockPath path = {};
   ThreadSemaphore* done = nullptr;
+  bool finished = false;  // under the lock: done has been posted
 };
 
 struct Encoder {
@@ -63,11 +64,13 @@ struct Encoder {
   Block* blocks = nullptr;
   uint32_t slots = 0;
 
-  // Helpers: they take published blocks in order under the lock.
+  // Helpers: they take published blocks in order under the lock, and so does
+  // the caller while the block it parses next is not ready.
   ThreadLock* lock = nullptr;
   ThreadSemaphore* work = nullptr;
   uint64_t published = 0;
   uint64_t taken = 0;
+  bool stopping = false;
   struct Helper {
     Encoder* encoder;
     SzddMatchFinder* finder;
@@ -75,7 +78,7 @@ struct Encoder {
   } helpers[kMostThreads];
   uint32_t helperCount = 0;
 
-  // The caller's own finder, for a run on one thread.
+  // The caller's own finder.
   SzddMatchFinder* finder = nullptr;
   uint64_t finderAt = 0;
 };
@@ -124,6 +127,19 @@ void MatchBlock(SzddMatchFinder* finder, uint64_t* finderAt, const Block* b) {
   *finderAt = from + b->size;
 }
 
+// Everything about a shared block that does not depend on the blocks before.
+void PrepareBlock(Encoder* e, SzddMatchFinder* finder, uint64_t* finderAt,
+                  Block* b) {
+  MatchBlock(finder, finderAt, b);
+  CostBlockAlone(b->longest, b->size, b->cost, b->pred);
+  TraceBlockPath(b->bytes + kWindow, b->distance, b->pred, b->size, b->start,
+                 &b->path);
+  EnterThreadLock(e->lock);
+  b->finished = true;
+  LeaveThreadLock(e->lock);
+  PostThreadSemaphore(b->done);
+}
+
 void RunHelper(void* context) {
   Encoder::Helper* helper = static_cast<Encoder::Helper*>(context);
   Encoder* e = helper->encoder;
@@ -134,14 +150,12 @@ void RunHelper(void* context) {
     bool have = e->taken < e->published;
     uint64_t job = e->taken;
     if (have) ++e->taken;
+    bool stop = !have && e->stopping;
     LeaveThreadLock(e->lock);
-    if (!have) break;  // no more blocks will come
-    Block* b = &e->blocks[job % e->slots];
-    MatchBlock(helper->finder, &finderAt, b);
-    CostBlockAlone(b->longest, b->size, b->cost, b->pred);
-    TraceBlockPath(b->bytes + kWindow, b->distance, b->pred, b->size, b->start,
-                   &b->path);
-    PostThreadSemaphore(b->done);
+    if (stop) break;
+    // Without a block the caller took the one this wake-up was for.
+    if (have)
+      PrepareBlock(e, helper->finder, &finderAt, &e->blocks[job % e->slots]);
   }
 }
 
@@ -193,8 +207,14 @@ int AllocateBlocks(Encoder* e, uint32_t slots, bool shared) {
   return 1;
 }
 
-// Ends the helpers: each leaves at the first wake-up that finds no block.
+// Ends the helpers: each leaves at its first wake-up after `stopping` that
+// finds no block.
 void StopHelpers(Encoder* e) {
+  if (e->lock != nullptr) {
+    EnterThreadLock(e->lock);
+    e->stopping = true;
+    LeaveThreadLock(e->lock);
+  }
   for (uint32_t k = 0; k < e->helperCount; ++k) PostThreadSemaphore(e->work);
   for (uint32_t k = 0; k < e->helperCount; ++k) {
     JoinThread(e->helpers[k].thread);
@@ -207,10 +227,12 @@ void StopHelpers(Encoder* e) {
   e->lock = nullptr;
 }
 
-// Starts up to `threads` helpers with two blocks each in flight; 0 when none
-// could be started (the caller then runs on its own).
+// Starts helpers so that `threads` threads match, the caller's among them,
+// with three blocks each in flight: while the caller matches one block, the
+// helpers still find blocks to take, and one slow block does not hold them up
+// at once. 0 when none could be started (the caller then runs on its own).
 int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
-  uint64_t slots = 2 * static_cast<uint64_t>(threads);
+  uint64_t slots = 3 * static_cast<uint64_t>(threads);
   if (slots > blocksInInput) slots = blocksInInput;
   e->lock = CreateThreadLock();
   e->work = CreateThreadSemaphore();
@@ -220,7 +242,8 @@ int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
     ReleaseBlocks(e);
     return 0;
   }
-  while (e->helperCount < threads) {
+  e->finder = CreateMatchFinder();
+  while (e->helperCount + 1 < threads) {
     Encoder::Helper* helper = &e->helpers[e->helperCount];
     helper->encoder = e;
     helper->finder = CreateMatchFinder();
@@ -235,6 +258,8 @@ int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
   if (e->helperCount > 0) return 1;
   StopHelpers(e);
   ReleaseBlocks(e);
+  DestroyMatchFinder(e->finder);
+  e->finder = nullptr;
   return 0;
 }
 
@@ -261,12 +286,23 @@ void MatchAndParse(Encoder* e, SzddParse* parse) {
         break;
       }
       EnterThreadLock(e->lock);
+      b->finished = false;
       ++e->published;
       LeaveThreadLock(e->lock);
       PostThreadSemaphore(e->work);
     }
     if (consumed == e->published) return;
     Block* b = &e->blocks[consumed % e->slots];
+    // Rather than wait, match the next block nobody has taken.
+    while (e->finder != nullptr) {
+      EnterThreadLock(e->lock);
+      bool have = !b->finished && e->taken < e->published;
+      uint64_t job = e->taken;
+      if (have) ++e->taken;
+      LeaveThreadLock(e->lock);
+      if (!have) break;
+      PrepareBlock(e, e->finder, &e->finderAt, &e->blocks[job % e->slots]);
+    }
     WaitThreadSemaphore(b->done);
     ++consumed;
     FeedParseWithCosts(parse, b->bytes + kWindow, b->longest, b->distance,
