@@ -64,12 +64,20 @@ struct Encoder {
   Block* blocks = nullptr;
   uint32_t slots = 0;
 
-  // Helpers: they take published blocks in order under the lock, and so does
-  // the caller while the block it parses next is not ready.
+  // Shared blocks, under the lock: read and published in order by one thread
+  // at a time (`reading`), whichever finds a free slot, so that the caller
+  // reads only when it has nothing to parse; taken in order by the helpers,
+  // and by the caller while the block it parses next is not ready; consumed
+  // by the caller's parse. `work` wakes a helper for a block to take or a
+  // slot to fill, `progress` the caller for a block published.
   ThreadLock* lock = nullptr;
   ThreadSemaphore* work = nullptr;
+  ThreadSemaphore* progress = nullptr;
   uint64_t published = 0;
   uint64_t taken = 0;
+  uint64_t consumed = 0;
+  bool reading = false;
+  bool inputOver = false;
   bool stopping = false;
   struct Helper {
     Encoder* encoder;
@@ -110,6 +118,32 @@ void FillBlock(Encoder* e, Block* b) {
   e->nextStart = b->start + b->size;
   e->carryHave = have - b->size;
   memcpy(e->carry, b->bytes + b->size, e->carryHave);
+}
+
+// Reads the next shared block if a slot is free and no other thread reads;
+// 1 when it published one.
+int TryReadBlock(Encoder* e) {
+  EnterThreadLock(e->lock);
+  bool free =
+      !e->reading && !e->inputOver && e->published - e->consumed < e->slots;
+  uint64_t next = e->published;
+  if (free) e->reading = true;
+  LeaveThreadLock(e->lock);
+  if (!free) return 0;
+  Block* b = &e->blocks[next % e->slots];
+  FillBlock(e, b);
+  EnterThreadLock(e->lock);
+  e->reading = false;
+  if (b->size == 0) {
+    e->inputOver = true;
+  } else {
+    b->finished = false;
+    ++e->published;
+  }
+  LeaveThreadLock(e->lock);
+  if (b->size != 0) PostThreadSemaphore(e->work);
+  PostThreadSemaphore(e->progress);
+  return b->size != 0;
 }
 
 // Matches a block's positions with `finder`, which has inserted everything
@@ -153,7 +187,17 @@ void RunHelper(void* context) {
     bool stop = !have && e->stopping;
     LeaveThreadLock(e->lock);
     if (stop) break;
-    // Without a block the caller took the one this wake-up was for.
+    // Without a block the caller took the one this wake-up was for, or the
+    // wake-up was for a free slot, which is filled first.
+    while (TryReadBlock(e)) {
+    }
+    if (!have) {
+      EnterThreadLock(e->lock);
+      have = e->taken < e->published;
+      job = e->taken;
+      if (have) ++e->taken;
+      LeaveThreadLock(e->lock);
+    }
     if (have)
       PrepareBlock(e, helper->finder, &finderAt, &e->blocks[job % e->slots]);
   }
@@ -222,6 +266,8 @@ void StopHelpers(Encoder* e) {
   }
   e->helperCount = 0;
   if (e->work != nullptr) DestroyThreadSemaphore(e->work);
+  if (e->progress != nullptr) DestroyThreadSemaphore(e->progress);
+  e->progress = nullptr;
   if (e->lock != nullptr) DestroyThreadLock(e->lock);
   e->work = nullptr;
   e->lock = nullptr;
@@ -236,7 +282,8 @@ int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
   if (slots > blocksInInput) slots = blocksInInput;
   e->lock = CreateThreadLock();
   e->work = CreateThreadSemaphore();
-  if (e->lock == nullptr || e->work == nullptr ||
+  e->progress = CreateThreadSemaphore();
+  if (e->lock == nullptr || e->work == nullptr || e->progress == nullptr ||
       !AllocateBlocks(e, static_cast<uint32_t>(slots), true)) {
     StopHelpers(e);
     ReleaseBlocks(e);
@@ -275,23 +322,19 @@ void MatchAndParse(Encoder* e, SzddParse* parse) {
       FeedParse(parse, b->bytes + kWindow, b->longest, b->distance, b->size);
     }
   }
-  uint64_t consumed = 0;
-  bool inputOver = false;
   for (;;) {
-    while (!inputOver && e->published - consumed < e->slots) {
-      Block* b = &e->blocks[e->published % e->slots];
-      FillBlock(e, b);
-      if (b->size == 0) {
-        inputOver = true;
-        break;
-      }
-      EnterThreadLock(e->lock);
-      b->finished = false;
-      ++e->published;
-      LeaveThreadLock(e->lock);
-      PostThreadSemaphore(e->work);
+    EnterThreadLock(e->lock);
+    uint64_t consumed = e->consumed;
+    bool ready = consumed < e->published;
+    bool over = e->inputOver;
+    LeaveThreadLock(e->lock);
+    if (!ready) {
+      if (over) return;
+      // The next block is still to be read: by this thread, or it waits
+      // for the one that reads.
+      if (!TryReadBlock(e)) WaitThreadSemaphore(e->progress);
+      continue;
     }
-    if (consumed == e->published) return;
     Block* b = &e->blocks[consumed % e->slots];
     // Rather than wait, match the next block nobody has taken.
     while (e->finder != nullptr) {
@@ -304,9 +347,13 @@ void MatchAndParse(Encoder* e, SzddParse* parse) {
       PrepareBlock(e, e->finder, &e->finderAt, &e->blocks[job % e->slots]);
     }
     WaitThreadSemaphore(b->done);
-    ++consumed;
     FeedParseWithCosts(parse, b->bytes + kWindow, b->longest, b->distance,
                        b->cost, b->pred, &b->path, b->size);
+    EnterThreadLock(e->lock);
+    ++e->consumed;
+    LeaveThreadLock(e->lock);
+    // A slot is free: a helper fills it.
+    PostThreadSemaphore(e->work);
   }
 }
 
