@@ -212,6 +212,7 @@ void ReleaseBlocks(Encoder* e) {
     delete[] e->blocks[k].cost;
     delete[] e->blocks[k].pred;
     delete[] e->blocks[k].path.nodes;
+    delete[] e->blocks[k].path.nodesBefore;
     delete[] e->blocks[k].path.bytes;
     delete[] e->blocks[k].path.literals;
     delete[] e->blocks[k].path.byteAt;
@@ -235,14 +236,17 @@ int AllocateBlocks(Encoder* e, uint32_t slots, bool shared) {
       b.cost = new (std::nothrow) uint32_t[e->blockSize];
       b.pred = new (std::nothrow) uint8_t[e->blockSize];
       b.done = CreateThreadSemaphore();
-      b.path.nodes = new (std::nothrow) uint32_t[BlockPathNodes(e->blockSize)];
+      b.path.nodes = new (std::nothrow) uint64_t[BlockPathWords(e->blockSize)];
+      b.path.nodesBefore =
+          new (std::nothrow) uint32_t[BlockPathWords(e->blockSize)];
       b.path.bytes = new (std::nothrow) uint8_t[BlockPathBytes(e->blockSize)];
       b.path.literals =
           new (std::nothrow) uint64_t[BlockPathWords(e->blockSize)];
       b.path.byteAt = new (std::nothrow) uint32_t[BlockPathWords(e->blockSize)];
       if (b.cost == nullptr || b.pred == nullptr || b.done == nullptr ||
-          b.path.nodes == nullptr || b.path.bytes == nullptr ||
-          b.path.literals == nullptr || b.path.byteAt == nullptr)
+          b.path.nodes == nullptr || b.path.nodesBefore == nullptr ||
+          b.path.bytes == nullptr || b.path.literals == nullptr ||
+          b.path.byteAt == nullptr)
         return 0;
     }
     if (b.bytes == nullptr || b.longest == nullptr || b.distance == nullptr)

@@ -57,7 +57,8 @@ struct SzddParse {
     const SzddBlockPath* path;
     uint64_t start;
     uint32_t agreedAt;
-    uint32_t pathFrom;
+    uint32_t pathFrom;  // and its position
+    uint32_t pathFromAt;
   } block = {};
   bool onPath = false;
   uint64_t holeFrom = 0;
@@ -193,6 +194,12 @@ void EmitPathItems(SzddParse* p, const SzddBlockPath* path, uint32_t first,
   p->groupItems = items;
 }
 
+// The index among the path's nodes of node k.
+inline uint32_t NodeIndex(const SzddBlockPath* path, uint32_t k) {
+  const uint64_t below = (uint64_t{1} << (k & 63)) - 1;
+  return path->nodesBefore[k >> 6] + CountBits(path->nodes[k >> 6] & below);
+}
+
 // Writes the chain that ends at relative `to` back to relative `from`, which
 // it passes through.
 void EmitChain(SzddParse* p, uint32_t from, uint32_t to) {
@@ -211,20 +218,14 @@ void EmitTo(SzddParse* p, uint64_t to) {
     // The path here is the block's back to its node at or before the
     // agreement, and the parse's own before that.
     const SzddBlockPath* path = p->block.path;
-    const uint32_t* nodes = path->nodes;
     uint32_t first = p->block.pathFrom;
-    uint64_t pathStart = p->block.start + nodes[first];
+    uint64_t pathStart = p->block.start + p->block.pathFromAt;
     if (p->emitted < pathStart)
       EmitChain(p, from, static_cast<uint32_t>(pathStart - p->base));
     else
-      first = static_cast<uint32_t>(
-          std::lower_bound(nodes + first, nodes + path->items + 1,
-                           static_cast<uint32_t>(p->emitted - p->block.start)) -
-          nodes);
-    uint32_t end = static_cast<uint32_t>(
-        std::lower_bound(nodes + first, nodes + path->items + 1,
-                         static_cast<uint32_t>(to - p->block.start)) -
-        nodes);
+      first =
+          NodeIndex(path, static_cast<uint32_t>(p->emitted - p->block.start));
+    uint32_t end = NodeIndex(path, static_cast<uint32_t>(to - p->block.start));
     EmitPathItems(p, path, first, end);
   } else {
     EmitChain(p, from, static_cast<uint32_t>(to - p->base));
@@ -422,32 +423,43 @@ void TraceBlockPath(const uint8_t* bytes, const uint16_t* distance,
   if (count < 2 * kMaxMatch) return;
   uint32_t meet = MeetingPoint(pred, count - kMaxMatch, count - 1);
   if (meet == 0) return;
-  uint32_t* nodes = path->nodes;
-  uint32_t items = 0;
-  for (uint32_t q = meet; q > 0; q -= pred[q]) nodes[items++] = q;
-  nodes[items] = 0;
-  std::reverse(nodes, nodes + items + 1);
+  const uint32_t words = (meet >> 6) + 1;
+  uint64_t* nodes = path->nodes;
+  memset(nodes, 0, words * sizeof nodes[0]);
+  for (uint32_t q = meet; q > 0; q -= pred[q])
+    nodes[q >> 6] |= uint64_t{1} << (q & 63);
+  nodes[0] |= 1;
 
+  // The items between consecutive nodes, in order.
   uint8_t* out = path->bytes;
   const uint32_t ringBase = static_cast<uint32_t>(kSzddRingStart + start);
   uint64_t bits = 0;
-  for (uint32_t t = 0; t < items; ++t) {
-    if ((t & 63) == 0)
-      path->byteAt[t >> 6] = static_cast<uint32_t>(out - path->bytes);
-    uint32_t q = nodes[t];
-    uint32_t length = nodes[t + 1] - q;
-    uint32_t isLiteral = length == 1;
-    uint32_t ring = (ringBase + q - distance[q]) % kSzddRingSize;
-    out[0] = isLiteral ? bytes[q] : static_cast<uint8_t>(ring & 0xFF);
-    out[1] = static_cast<uint8_t>((ring >> 4 & 0xF0) |
-                                  ((length - kSzddMinMatch) & 0x0F));
-    out += 2 - isLiteral;
-    bits |= uint64_t{isLiteral} << (t & 63);
-    if ((t & 63) == 63) {
-      path->literals[t >> 6] = bits;
-      bits = 0;
+  uint32_t t = 0;  // items so far
+  uint32_t q = 0;  // the node the next item starts at
+  for (uint32_t j = 0; j < words; ++j) {
+    path->nodesBefore[j] = t + (j > 0);
+    uint64_t w = nodes[j] & (j == 0 ? ~uint64_t{1} : ~uint64_t{0});
+    for (; w != 0; w &= w - 1) {
+      uint32_t next = 64 * j + static_cast<uint32_t>(__builtin_ctzll(w));
+      if ((t & 63) == 0)
+        path->byteAt[t >> 6] = static_cast<uint32_t>(out - path->bytes);
+      uint32_t length = next - q;
+      uint32_t isLiteral = length == 1;
+      uint32_t ring = (ringBase + q - distance[q]) % kSzddRingSize;
+      out[0] = isLiteral ? bytes[q] : static_cast<uint8_t>(ring & 0xFF);
+      out[1] = static_cast<uint8_t>((ring >> 4 & 0xF0) |
+                                    ((length - kSzddMinMatch) & 0x0F));
+      out += 2 - isLiteral;
+      bits |= uint64_t{isLiteral} << (t & 63);
+      if ((t & 63) == 63) {
+        path->literals[t >> 6] = bits;
+        bits = 0;
+      }
+      ++t;
+      q = next;
     }
   }
+  const uint32_t items = t;
   path->literals[items >> 6] = bits;
   path->literals[(items >> 6) + 1] = 0;
   path->meet = meet;
@@ -478,10 +490,15 @@ namespace {
 uint32_t FollowPath(SzddParse* p, uint32_t k, uint32_t count) {
   const SzddBlockPath* path = p->block.path;
   if (path == nullptr || path->meet <= k) return k + 1;
-  const uint32_t* nodes = path->nodes;
+  // The last node at or before k; position 0 is one.
+  const uint64_t* nodes = path->nodes;
+  uint32_t j = k >> 6;
+  uint64_t w = nodes[j] & (~uint64_t{0} >> (63 - (k & 63)));
+  while (w == 0) w = nodes[--j];
+  uint32_t at = 64 * j + 63 - static_cast<uint32_t>(__builtin_clzll(w));
   p->block.agreedAt = k;
-  p->block.pathFrom = static_cast<uint32_t>(
-      std::upper_bound(nodes, nodes + path->items + 1, k) - nodes - 1);
+  p->block.pathFrom = NodeIndex(path, at);
+  p->block.pathFromAt = at;
   p->onPath = true;
   uint32_t whole = std::min(path->meet, count - (kMaxMatch + 1));
   if (whole <= k + 1) return k + 1;
@@ -502,7 +519,7 @@ void FeedParseWithCosts(SzddParse* p, const uint8_t* bytes,
     p->adopted = false;
     p->queueStale = true;
   }
-  p->block = {bytes, longest, distance, blockCost, blockPath, p->fed, 0, 0};
+  p->block = {bytes, longest, distance, blockCost, blockPath, p->fed, 0, 0, 0};
   uint32_t whole = 0;  // block index where the hole ends
   uint32_t k = 0;      // index in the block
   while (k < count) {

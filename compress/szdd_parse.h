@@ -41,15 +41,16 @@ void CostBlockAlone(const uint8_t* longest, uint32_t count, uint32_t* cost,
 struct SzddBlockPath {
   uint32_t meet;  // 0: none (the block is too short, or the chains never met)
   uint32_t items;
-  uint32_t* nodes;  // items + 1 positions, rising, from 0 to meet
-  uint8_t* bytes;   // per item one byte (a literal) or two (a match); 16 spare
-  uint64_t* literals;  // bit t of the item set: item t is a literal; 1 spare
+  uint64_t* nodes;  // bit k of the set: position k is on the path (0 and meet)
+  uint32_t* nodesBefore;  // nodes before position 64 * j
+  uint8_t* bytes;  // per item one byte (a literal) or two (a match); 16 spare
+  uint64_t* literals;  // bit t of the set: item t is a literal; 1 spare
   uint32_t* byteAt;    // offset in bytes of item 64 * j
 };
 
-// Room that a path of a block of `size` positions needs in each array.
-inline uint32_t BlockPathNodes(uint32_t size) { return size + 1; }
-inline uint32_t BlockPathBytes(uint32_t size) { return 2 * size + 16; }
+// Room that a path of a block of `size` positions needs: a byte per position
+// at most (a match covers three or more), and the sets and counts in words.
+inline uint32_t BlockPathBytes(uint32_t size) { return size + 16; }
 inline uint32_t BlockPathWords(uint32_t size) { return size / 64 + 2; }
 
 // Traces the path of a block costed by CostBlockAlone; `bytes` and `distance`
