@@ -63,6 +63,7 @@ struct Encoder {
   uint32_t blockSize = 0;
   Block* blocks = nullptr;
   uint32_t slots = 0;
+  uint8_t* arena = nullptr;  // the blocks' arrays
 
   // Shared blocks, under the lock: read and published in order by one thread
   // at a time (`reading`), whichever finds a free slot, so that the caller
@@ -205,52 +206,60 @@ void RunHelper(void* context) {
 
 void ReleaseBlocks(Encoder* e) {
   if (e->blocks == nullptr) return;
-  for (uint32_t k = 0; k < e->slots; ++k) {
-    delete[] e->blocks[k].bytes;
-    delete[] e->blocks[k].longest;
-    delete[] e->blocks[k].distance;
-    delete[] e->blocks[k].cost;
-    delete[] e->blocks[k].pred;
-    delete[] e->blocks[k].path.nodes;
-    delete[] e->blocks[k].path.nodesBefore;
-    delete[] e->blocks[k].path.bytes;
-    delete[] e->blocks[k].path.literals;
-    delete[] e->blocks[k].path.byteAt;
+  for (uint32_t k = 0; k < e->slots; ++k)
     if (e->blocks[k].done != nullptr) DestroyThreadSemaphore(e->blocks[k].done);
-  }
   delete[] e->blocks;
   e->blocks = nullptr;
+  ::operator delete(e->arena);
+  e->arena = nullptr;
+}
+
+// Hands out the arrays of the blocks from one allocation, which the end of
+// the run gives back at once rather than in hundreds of pieces.
+struct Carver {
+  uint8_t* base;  // null: only counts the bytes
+  uint64_t used;
+  template <typename T>
+  T* Take(uint64_t count) {
+    T* taken = base != nullptr
+                   ? static_cast<T*>(static_cast<void*>(base + used))
+                   : nullptr;
+    used += (count * sizeof(T) + 63) / 64 * 64;
+    return taken;
+  }
+};
+
+void CarveBlock(Carver* carver, uint32_t blockSize, bool shared, Block* b) {
+  b->bytes = carver->Take<uint8_t>(kBlockMargin + blockSize + kWordSlack);
+  b->longest = carver->Take<uint8_t>(blockSize);
+  b->distance = carver->Take<uint16_t>(blockSize);
+  if (!shared) return;
+  b->cost = carver->Take<uint32_t>(blockSize);
+  b->pred = carver->Take<uint8_t>(blockSize);
+  b->path.nodes = carver->Take<uint64_t>(BlockPathWords(blockSize));
+  b->path.nodesBefore = carver->Take<uint32_t>(BlockPathWords(blockSize));
+  b->path.bytes = carver->Take<uint8_t>(BlockPathBytes(blockSize));
+  b->path.literals = carver->Take<uint64_t>(BlockPathWords(blockSize));
+  b->path.byteAt = carver->Take<uint32_t>(BlockPathWords(blockSize));
 }
 
 int AllocateBlocks(Encoder* e, uint32_t slots, bool shared) {
   e->slots = slots;
   e->blocks = new (std::nothrow) Block[slots];
   if (e->blocks == nullptr) return 0;
+  Block sizing;
+  Carver measure = {nullptr, 0};
+  CarveBlock(&measure, e->blockSize, shared, &sizing);
+  e->arena =
+      static_cast<uint8_t*>(::operator new(slots* measure.used, std::nothrow));
+  if (e->arena == nullptr) return 0;
+  Carver carver = {e->arena, 0};
   for (uint32_t k = 0; k < slots; ++k) {
-    Block& b = e->blocks[k];
-    b.bytes =
-        new (std::nothrow) uint8_t[kBlockMargin + e->blockSize + kWordSlack];
-    b.longest = new (std::nothrow) uint8_t[e->blockSize];
-    b.distance = new (std::nothrow) uint16_t[e->blockSize];
+    CarveBlock(&carver, e->blockSize, shared, &e->blocks[k]);
     if (shared) {
-      b.cost = new (std::nothrow) uint32_t[e->blockSize];
-      b.pred = new (std::nothrow) uint8_t[e->blockSize];
-      b.done = CreateThreadSemaphore();
-      b.path.nodes = new (std::nothrow) uint64_t[BlockPathWords(e->blockSize)];
-      b.path.nodesBefore =
-          new (std::nothrow) uint32_t[BlockPathWords(e->blockSize)];
-      b.path.bytes = new (std::nothrow) uint8_t[BlockPathBytes(e->blockSize)];
-      b.path.literals =
-          new (std::nothrow) uint64_t[BlockPathWords(e->blockSize)];
-      b.path.byteAt = new (std::nothrow) uint32_t[BlockPathWords(e->blockSize)];
-      if (b.cost == nullptr || b.pred == nullptr || b.done == nullptr ||
-          b.path.nodes == nullptr || b.path.nodesBefore == nullptr ||
-          b.path.bytes == nullptr || b.path.literals == nullptr ||
-          b.path.byteAt == nullptr)
-        return 0;
+      e->blocks[k].done = CreateThreadSemaphore();
+      if (e->blocks[k].done == nullptr) return 0;
     }
-    if (b.bytes == nullptr || b.longest == nullptr || b.distance == nullptr)
-      return 0;
   }
   return 1;
 }
