@@ -250,8 +250,8 @@ int AllocateBlocks(Encoder* e, uint32_t slots, bool shared) {
   Block sizing;
   Carver measure = {nullptr, 0};
   CarveBlock(&measure, e->blockSize, shared, &sizing);
-  e->arena =
-      static_cast<uint8_t*>(::operator new(slots* measure.used, std::nothrow));
+  const uint64_t arenaBytes = measure.used * slots;
+  e->arena = static_cast<uint8_t*>(::operator new(arenaBytes, std::nothrow));
   if (e->arena == nullptr) return 0;
   Carver carver = {e->arena, 0};
   for (uint32_t k = 0; k < slots; ++k) {

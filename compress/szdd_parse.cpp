@@ -45,10 +45,11 @@ struct SzddParse {
   // Items are written up to real position `emitted` (at or after base).
   uint64_t emitted = 0;
   // The block being fed with its own costs and its path, while the parse
-  // follows the path: the block's first real position, the block index the
-  // costs agreed at, the first path item after it. Real positions from
-  // holeFrom to holeTo keep only their back-pointers in the arrays above;
-  // the rest is read from the block when needed.
+  // follows the path (onPath): the block's first real position, the block
+  // index the costs agreed at, and the path's last node at or before it (its
+  // index among the nodes and its position). Real positions from holeFrom to
+  // holeTo keep only their back-pointers in the arrays above; the rest is
+  // read from the block when needed.
   struct {
     const uint8_t* bytes;
     const uint8_t* longest;
@@ -57,7 +58,7 @@ struct SzddParse {
     const SzddBlockPath* path;
     uint64_t start;
     uint32_t agreedAt;
-    uint32_t pathFrom;  // and its position
+    uint32_t pathFrom;
     uint32_t pathFromAt;
   } block = {};
   bool onPath = false;
