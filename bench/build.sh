@@ -52,6 +52,9 @@ for f in $dlls; do cat "$f"; done | head -c 64000000 >"$big" || true
 bytes=$(stat -c %s "$big")
 one=() all=()
 for r in $(seq "$runs"); do
+  # A target that exists is replaced by a rename, which makes ext4 write the
+  # new file out first (about 30 ms): the runs write new files.
+  rm -f "$work/one.sz" "$work/all.sz"
   t=$(now); "$work/bin/compress" -j 1 "$big" "$work/one.sz"; one+=("$(elapsed "$t")")
   t=$(now); "$work/bin/compress" -j "$cores" "$big" "$work/all.sz"; all+=("$(elapsed "$t")")
 done
