@@ -329,10 +329,26 @@ std::string WithSlashes(const char* path) {
 // without regard to case. From the first component that matches nothing on,
 // the rest is kept as given. The longest part that exists as given is found
 // first, from the end: most paths exist, or lack only their last name.
-std::string Resolve(const char* path) {
-  std::string given = WithSlashes(path);
+//
+// What the look-up learnt of the result on the way, so that a caller need
+// not ask again: known is set when the path was found as given (exists, and
+// info is what lstat gave) or when a name on it matches nothing (it does not
+// exist); otherwise the caller asks itself.
+struct PathState {
+  bool known = false;
+  bool exists = false;
   struct stat info;
-  if (given.empty() || lstat(given.c_str(), &info) == 0) return given;
+};
+
+std::string Resolve(const char* path, PathState* state) {
+  std::string given = WithSlashes(path);
+  struct stat& info = state->info;
+  state->known = state->exists = false;
+  if (given.empty()) return given;
+  if (lstat(given.c_str(), &info) == 0) {
+    state->known = state->exists = true;
+    return given;
+  }
   size_t exact = 0;  // given[0, exact) exists as given
   for (size_t end = given.size(); end > 0;) {
     size_t slash = given.rfind('/', end - 1);
@@ -372,7 +388,13 @@ std::string Resolve(const char* path) {
     first = false;
     i = end;
   }
+  state->known = !resolving;
   return spelled;
+}
+
+std::string Resolve(const char* path) {
+  PathState ignored;
+  return Resolve(path, &ignored);
 }
 
 // Splits a slash path into what comes before its last component (with the
@@ -441,8 +463,10 @@ void ForgetFolderOf(const std::string& path) {
 // Files and directories.
 
 int PathExists(const char* path) {
-  struct stat info;
-  return lstat(Resolve(path).c_str(), &info) == 0 ? 1 : 0;
+  PathState state;
+  std::string spelled = Resolve(path, &state);
+  if (state.known) return state.exists ? 1 : 0;
+  return lstat(spelled.c_str(), &state.info) == 0 ? 1 : 0;
 }
 
 int ChangeWorkingDirectory(const char* path) {
@@ -476,9 +500,12 @@ int RemoveOneDirectory(const char* path) {
 }
 
 int DeleteOneFile(const char* path) {
-  std::string spelled = Resolve(path);
-  struct stat info;
-  if (lstat(spelled.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
+  PathState state;
+  std::string spelled = Resolve(path, &state);
+  struct stat& info = state.info;
+  if (state.known ? !state.exists : lstat(spelled.c_str(), &info) != 0)
+    return 0;
+  if (S_ISDIR(info.st_mode)) return 0;
   // _unlink refuses a read-only file; unlink would not (and root ignores
   // permissions altogether), so the test is made here.
   if (!S_ISLNK(info.st_mode) && !(info.st_mode & S_IWUSR)) return 0;
@@ -488,9 +515,12 @@ int DeleteOneFile(const char* path) {
 }
 
 int DeleteLink(const char* path) {
-  std::string spelled = Resolve(path);
-  struct stat info;
-  if (lstat(spelled.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+  PathState state;
+  std::string spelled = Resolve(path, &state);
+  struct stat& info = state.info;
+  if (state.known ? !state.exists : lstat(spelled.c_str(), &info) != 0)
+    return 0;
+  if (!S_ISLNK(info.st_mode)) return 0;
   if (unlink(spelled.c_str()) != 0) return 0;
   NoteNameRemoved(spelled);
   return 1;
@@ -516,15 +546,17 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 namespace {
 
-int MoveName(const std::string& source, const std::string& target,
+int MoveName(const std::string& source, const PathState& sourceState,
+             const std::string& target, const PathState& targetState,
              const char* to);
 
 }  // namespace
 
 int RenameFile(const char* from, const char* to) {
-  std::string source = Resolve(from);
-  std::string target = Resolve(to);
-  if (!MoveName(source, target, to)) return 0;
+  PathState sourceState, targetState;
+  std::string source = Resolve(from, &sourceState);
+  std::string target = Resolve(to, &targetState);
+  if (!MoveName(source, sourceState, target, targetState, to)) return 0;
   NoteNameRemoved(source);
   // A change of case renames in place: that listing is read again.
   if (SameTextButCase(source.c_str(), target.c_str()))
@@ -536,11 +568,16 @@ int RenameFile(const char* from, const char* to) {
 
 namespace {
 
-int MoveName(const std::string& source, const std::string& target,
+// Asks of the source and the target only what their look-ups did not learn.
+int MoveName(const std::string& source, const PathState& sourceState,
+             const std::string& target, const PathState& targetState,
              const char* to) {
-  struct stat sourceInfo, targetInfo;
-  if (lstat(source.c_str(), &sourceInfo) != 0) return 0;
-  if (lstat(target.c_str(), &targetInfo) == 0) {
+  struct stat sourceInfo = sourceState.info, targetInfo = targetState.info;
+  if (sourceState.known ? !sourceState.exists
+                        : lstat(source.c_str(), &sourceInfo) != 0)
+    return 0;
+  if (targetState.known ? targetState.exists
+                        : lstat(target.c_str(), &targetInfo) == 0) {
     // The target is the source under another spelling: a change of case,
     // which Windows allows. Anything else that exists is never replaced.
     if (sourceInfo.st_dev != targetInfo.st_dev ||
@@ -841,22 +878,20 @@ int OpenForChild(const char* path, bool writing) {
 // and a caller of StartProgram on a thread of its own keeps it until then.
 bool StartChild(const std::string& program, const char* const* argv,
                 const int streams[3], pid_t* child) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
-  pid_t parent = getpid();
+  static const pid_t parent = getpid();
   // vfork: the child shares this memory until it execs, so starting it costs
-  // the same whatever this program holds (fork copies the page tables).
+  // the same whatever this program holds (fork copies the page tables), and
+  // a child that cannot exec leaves its cause here before it ends, which
+  // this thread sees once it goes on.
+  volatile int cause = 0;
   pid_t started = vfork();
-  if (started < 0) {
-    close(report[0]);
-    close(report[1]);
-    return false;
-  }
+  if (started < 0) return false;
   if (started == 0) {
     // Between vfork and exec only plain system calls, on this stack.
-    int cause = 0;
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+      cause = ECHILD;
       _exit(127);
+    }
     for (int target = 0; target < 3 && cause == 0; ++target) {
       if (streams[target] < 0) continue;
       // A descriptor already in place only loses its close-on-exec flag.
@@ -866,20 +901,11 @@ bool StartChild(const std::string& program, const char* const* argv,
     }
     if (cause == 0) {
       execve(program.c_str(), const_cast<char* const*>(argv), environ);
-      cause = errno;
+      cause = errno != 0 ? errno : ENOEXEC;
     }
-    ssize_t written = write(report[1], &cause, sizeof cause);
-    (void)written;
     _exit(127);
   }
-  close(report[1]);
-  // The pipe closes unread when the exec succeeded.
-  int cause;
-  ssize_t got;
-  while ((got = read(report[0], &cause, sizeof cause)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
-  if (got > 0) {
+  if (cause != 0) {
     while (waitpid(started, nullptr, 0) < 0 && errno == EINTR) {
     }
     return false;
@@ -989,9 +1015,12 @@ void ForgetWhatItChanged(StartedProgram* started) {
   if (started->forgotten) return;
   started->forgotten = true;
   for (const std::string& given : started->paths) {
-    std::string path = Resolve(given.c_str());
+    PathState state;
+    std::string path = Resolve(given.c_str(), &state);
     ForgetFolderOf(path);
-    ForgetFolderOf(path + "/.");
+    // A folder it was given may have changed inside, too.
+    if (!state.known || (state.exists && S_ISDIR(state.info.st_mode)))
+      ForgetFolderOf(path + "/.");
   }
 }
 
@@ -1005,10 +1034,13 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
   // empty entry of PATH. The program is found before any file is touched.
   std::string program;
   if (std::strpbrk(argv[0], "/\\")) {
-    program = Resolve(argv[0]);
-    struct stat info;
-    if (stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        access(program.c_str(), X_OK) != 0) {
+    PathState state;
+    program = Resolve(argv[0], &state);
+    struct stat& info = state.info;
+    // What the look-up found holds unless it is a link, which is followed.
+    bool plain = state.known && state.exists && !S_ISLNK(info.st_mode);
+    if ((!plain && stat(program.c_str(), &info) != 0) ||
+        !S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0) {
       return nullptr;
     }
   } else {
@@ -1046,11 +1078,16 @@ StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
     return nullptr;
   }
   // Made full here: the working directory may change before they are used.
-  char working[4096];
-  std::string here = getcwd(working, sizeof working) ? working : ".";
+  std::string here;
   auto remember = [&](const char* path) {
     std::string given = WithSlashes(path);
-    started->paths.push_back(given[0] == '/' ? given : here + "/" + given);
+    if (given[0] == '/') {
+      started->paths.push_back(given);
+      return;
+    }
+    char working[4096];
+    if (here.empty()) here = getcwd(working, sizeof working) ? working : ".";
+    started->paths.push_back(here + "/" + given);
   };
   for (const char* const* argument = argv + 1; *argument; ++argument)
     if (std::strpbrk(*argument, "/\\")) remember(*argument);

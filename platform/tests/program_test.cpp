@@ -260,6 +260,16 @@ TEST_F(ProgramTest, ExitStatusComesBackAndMissingProgramsFail) {
       Run({"no-such-program-anywhere"}, nullptr, dir.Path("out.txt").c_str()),
       0);
   EXPECT_FALSE(dir.Exists("out.txt"));
+#ifndef _WIN32
+  // A file that may be run but holds no program: the start fails, and the
+  // next start is not disturbed by it.
+  dir.Write("no-program", "plain text\n");
+  fs::permissions(dir.Path("no-program"), fs::perms::owner_all);
+  EXPECT_EQ(Run({dir.Path("no-program")}), 0);
+  ASSERT_EQ(Run({ProbePath(), "exit", "3"}, nullptr, nullptr, nullptr, &status),
+            1);
+  EXPECT_EQ(status, 3u);
+#endif
 }
 
 // Programs started and watched on threads of their own, several at once:
