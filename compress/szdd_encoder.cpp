@@ -25,7 +25,9 @@ constexpr uint32_t kWordSlack = 8;
 // threads (each shared block matches the window before it once more, so
 // small blocks cost more than they give).
 constexpr uint32_t kSingleBlock = 1 << 16;
-constexpr uint32_t kSharedBlockLeast = 1 << 15;
+constexpr uint32_t kSharedBlockLeast = 1 << 14;
+// An input smaller than this runs on one thread.
+constexpr uint32_t kSharedInputLeast = 1 << 16;
 constexpr uint32_t kSharedBlockMost = 1 << 17;
 constexpr uint32_t kMostThreads = 64;
 
@@ -179,6 +181,11 @@ void RunHelper(void* context) {
   Encoder::Helper* helper = static_cast<Encoder::Helper*>(context);
   Encoder* e = helper->encoder;
   uint64_t finderAt = 0;
+  // Made here, all helpers at once, rather than one after the other before
+  // they start. Without one this helper takes no block: the others and the
+  // caller take them all.
+  helper->finder = CreateMatchFinder();
+  if (helper->finder == nullptr) return;
   for (;;) {
     WaitThreadSemaphore(e->work);
     EnterThreadLock(e->lock);
@@ -306,13 +313,9 @@ int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
   while (e->helperCount + 1 < threads) {
     Encoder::Helper* helper = &e->helpers[e->helperCount];
     helper->encoder = e;
-    helper->finder = CreateMatchFinder();
-    if (helper->finder == nullptr) break;
+    helper->finder = nullptr;
     helper->thread = StartThread(RunHelper, helper);
-    if (helper->thread == nullptr) {
-      DestroyMatchFinder(helper->finder);
-      break;
-    }
+    if (helper->thread == nullptr) break;
     ++e->helperCount;
   }
   if (e->helperCount > 0) return 1;
@@ -405,13 +408,14 @@ SzddStatus EncodeSzddWithOptions(const SzddSource& source, const SzddSink& sink,
   if (threads > kMostThreads) threads = kMostThreads;
   uint32_t blockSize = options.blockSize;
   if (blockSize == 0) {
-    // Two blocks for each thread, within bounds; an input that gives fewer
-    // than two of the smallest runs on one thread.
+    // Two blocks for each thread, within bounds: blocks of a mid-sized input
+    // are kept small, so that it still spreads over the threads. A small
+    // input runs on one thread.
     uint64_t share = (uint64_t{length} + 2 * threads - 1) / (2 * threads);
     blockSize = share < kSharedBlockLeast  ? kSharedBlockLeast
                 : share > kSharedBlockMost ? kSharedBlockMost
                                            : static_cast<uint32_t>(share);
-    if (threads == 1 || length < 2 * kSharedBlockLeast) {
+    if (threads == 1 || length < kSharedInputLeast) {
       threads = 1;
       blockSize = kSingleBlock;
     }
