@@ -28,7 +28,8 @@ rm -rf "$work"
 mkdir -p "$work/bin"
 work=$(cd "$work" && pwd)
 
-cmake -S . -B "$work/cmake" >"$work/cmake.log" 2>&1
+# As the kit builds them (Release).
+cmake -S . -B "$work/cmake" -DCMAKE_BUILD_TYPE=Release >"$work/cmake.log" 2>&1
 cmake --build "$work/cmake" -j 8 --target diskloom compress >>"$work/cmake.log" 2>&1
 cp "$work/cmake/bin/diskloom" "$work/cmake/bin/compress" "$work/bin/"
 g++ -O2 -static bench/copy_compress.cpp -o "$work/bin/copy_compress"
