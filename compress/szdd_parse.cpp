@@ -278,41 +278,73 @@ void Commit(SzddParse* p, uint32_t to, uint32_t last) {
   queue->end = kept;
 }
 
-// The cheapest way to reach position i > 0, from the final costs before it:
-// a literal from i - 1, or a match from the cheapest queued position that
-// reaches i. Ties go to the later predecessor, which makes the chains meet
-// early. The result depends only on the costs of the 18 positions before i
-// (up to a common offset) and their matches: the queue holds nothing else.
-inline void CostPosition(uint32_t* cost, uint8_t* pred, const uint8_t* longest,
-                         CostQueue* queue, uint32_t i) {
-  if (i >= kSzddMinMatch && longest[i - kSzddMinMatch] >= kSzddMinMatch) {
-    uint32_t q = i - kSzddMinMatch;
-    while (queue->end != queue->first &&
-           cost[queue->at[(queue->end - 1) % kQueueSize]] >= cost[q])
-      --queue->end;
-    queue->at[queue->end++ % kQueueSize] = q;
+// The cheapest way to reach each position i from `from` (at least 1) to
+// `to`, from the final costs before it: a literal from i - 1, or a match from
+// the cheapest queued position that reaches i. Ties go to the later
+// predecessor, which makes the chains meet early. The result depends only on
+// the costs of the 18 positions before i (up to a common offset) and their
+// matches: the queue holds nothing else.
+//
+// The queue is held in locals for the run, each entry with its cost and its
+// reach, so that no step looks anything up through it; the costs of the last
+// three positions are carried in registers.
+void CostPositions(uint32_t* cost, uint8_t* pred, const uint8_t* longest,
+                   CostQueue* queue, uint32_t from, uint32_t to) {
+  if (from >= to) return;
+  constexpr uint32_t kMask = kQueueSize - 1;
+  uint32_t entryCost[kQueueSize];
+  uint32_t entryAt[kQueueSize];
+  uint32_t entryReach[kQueueSize];
+  uint32_t first = queue->first;
+  uint32_t end = queue->end;
+  for (uint32_t q = first; q != end; ++q) {
+    uint32_t at = queue->at[q & kMask];
+    entryCost[q & kMask] = cost[at];
+    entryAt[q & kMask] = at;
+    entryReach[q & kMask] = at + longest[at];
   }
-  // Match reaches never shrink from one position to the next, so those that
-  // fall short of i are at the front.
-  while (queue->end != queue->first) {
-    uint32_t front = queue->at[queue->first % kQueueSize];
-    if (front + longest[front] >= i) break;
-    ++queue->first;
-  }
-  uint32_t best = cost[i - 1] + kLiteralBits;
-  uint8_t edge = 1;
-  if (queue->end != queue->first) {
-    uint32_t front = queue->at[queue->first % kQueueSize];
-    if (cost[front] + kMatchBits < best) {
-      best = cost[front] + kMatchBits;
-      edge = static_cast<uint8_t>(i - front);
+  uint32_t i = from;
+  // Costs of i - 1, i - 2 and i - 3 (the last two only once i reaches 3).
+  uint32_t back1 = cost[i - 1];
+  uint32_t back2 = i >= 2 ? cost[i - 2] : 0;
+  uint32_t back3 = i >= 3 ? cost[i - 3] : 0;
+  for (; i < to; ++i) {
+    if (i >= kSzddMinMatch) {
+      const uint32_t q = i - kSzddMinMatch;
+      const uint32_t length = longest[q];
+      if (length >= kSzddMinMatch) {
+        const uint32_t c = back3;
+        while (end != first && entryCost[(end - 1) & kMask] >= c) --end;
+        entryCost[end & kMask] = c;
+        entryAt[end & kMask] = q;
+        entryReach[end & kMask] = q + length;
+        ++end;
+      }
     }
+    // Match reaches never shrink from one position to the next, so those
+    // that fall short of i are at the front.
+    while (end != first && entryReach[first & kMask] < i) ++first;
+    uint32_t best = back1 + kLiteralBits;
+    uint32_t edge = 1;
+    if (end != first) {
+      const uint32_t viaMatch = entryCost[first & kMask] + kMatchBits;
+      const uint32_t matchEdge = i - entryAt[first & kMask];
+      edge = viaMatch < best ? matchEdge : edge;
+      best = viaMatch < best ? viaMatch : best;
+    }
+    cost[i] = best;
+    pred[i] = static_cast<uint8_t>(edge);
+    back3 = back2;
+    back2 = back1;
+    back1 = best;
   }
-  cost[i] = best;
-  pred[i] = edge;
+  for (uint32_t q = first; q != end; ++q)
+    queue->at[q & kMask] = entryAt[q & kMask];
+  queue->first = first;
+  queue->end = end;
 }
 
-// The queue as CostPosition leaves it after position i - 1, from the costs
+// The queue as CostPositions leaves it after position i - 1, from the costs
 // and matches alone: after costs were taken over, none was kept.
 void RebuildQueue(SzddParse* p, uint32_t i) {
   CostQueue* queue = &p->queue;
@@ -333,9 +365,11 @@ void RebuildQueue(SzddParse* p, uint32_t i) {
   p->queueStale = false;
 }
 
-void CostParsePosition(SzddParse* p, uint32_t i) {
-  if (p->queueStale) RebuildQueue(p, i);
-  CostPosition(p->cost, p->pred, p->longest, &p->queue, i);
+// Costs the relative positions [from, to) of the parse (from at least 1).
+void CostParsePositions(SzddParse* p, uint32_t from, uint32_t to) {
+  if (from >= to) return;
+  if (p->queueStale) RebuildQueue(p, from);
+  CostPositions(p->cost, p->pred, p->longest, &p->queue, from, to);
 }
 
 // The latest position that every back-pointer chain from `first` to `last`
@@ -411,8 +445,7 @@ void CostBlockAlone(const uint8_t* longest, uint32_t count, uint32_t* cost,
   CostQueue queue;
   cost[0] = 0;
   pred[0] = 0;
-  for (uint32_t i = 1; i < count; ++i)
-    CostPosition(cost, pred, longest, &queue, i);
+  CostPositions(cost, pred, longest, &queue, 1, count);
 }
 
 void TraceBlockPath(const uint8_t* bytes, const uint16_t* distance,
@@ -536,13 +569,25 @@ void FeedParseWithCosts(SzddParse* p, const uint8_t* bytes,
       memcpy(p->literal + first, bytes + k, n);
       memcpy(p->longest + first, longest + k, n);
       memcpy(p->distance + first, distance + k, n * sizeof distance[0]);
-      for (; i < end && !p->adopted; ++i, ++k) {
-        if (i > 0) CostParsePosition(p, i);
-        if (blockCost != nullptr && k >= kMaxMatch && i >= kMaxMatch &&
-            k % 16 == 0 && CostsAgree(p, i, blockCost, k)) {
+      if (blockCost == nullptr) {
+        CostParsePositions(p, std::max(i, 1u), end);
+        k += end - i;
+        i = end;
+      }
+      // With the block's costs, they are compared every 16 block indices
+      // from the 18th on, once the parse has 18 positions as well.
+      while (i < end && !p->adopted) {
+        uint32_t check = std::max(k, kMaxMatch);
+        if (i < kMaxMatch) check = std::max(check, k + (kMaxMatch - i));
+        check = (check + 15) & ~15u;
+        uint32_t stop = std::min(end, i + (check - k) + 1);
+        CostParsePositions(p, std::max(i, 1u), stop);
+        k += stop - i;
+        i = stop;
+        if (k - 1 == check && CostsAgree(p, i - 1, blockCost, k - 1)) {
           p->adopted = true;
-          p->adoptedOffset = p->cost[i] - blockCost[k];
-          whole = FollowPath(p, k, count);
+          p->adoptedOffset = p->cost[i - 1] - blockCost[k - 1];
+          whole = FollowPath(p, k - 1, count);
         }
       }
     } else {
@@ -578,7 +623,7 @@ int FinishParse(SzddParse* p) {
   }
   if (end > 0) {
     p->longest[end] = 0;
-    CostParsePosition(p, end);
+    CostParsePositions(p, end, end + 1);
     if ((end & (p->checkEvery - 1)) == 0) {
       CommitDecided(p, end);
       end = static_cast<uint32_t>(p->fed - p->base);
