@@ -29,10 +29,13 @@ struct SzddParse {
   uint64_t fed = 0;
   uint32_t cost[kPendingMost + 1];  // bits from base
   uint8_t pred[kPendingMost + 1];   // length of the edge into it
-  uint8_t step[kPendingMost + 1];   // chosen edge out of it
   uint8_t literal[kPendingMost + 1];
   uint8_t longest[kPendingMost + 1];
   uint16_t distance[kPendingMost + 1];
+  // The items of a chain being written, last first: the two bytes of each
+  // (the second unused for a literal) and above them whether it is a
+  // literal.
+  uint32_t chainItem[kPendingMost + 1];
   // Positions a match can still start from, for the position being costed:
   // oldest first, costs strictly rising (a later position that is no dearer
   // reaches at least as far, so it replaces earlier ones).
@@ -90,16 +93,15 @@ void FlushOutput(SzddParse* p) {
   p->outputUsed = 0;
 }
 
-// Writes the items of the chosen steps from relative position `from` up to
-// `to`, straight into their groups in the output; without branches on the
-// kind of item, which cannot be foreseen.
-void EmitSteps(SzddParse* p, uint32_t from, uint32_t to) {
+// Writes `count` items made by EmitChain, last first, straight into their
+// groups in the output; without branches on the kind of item, which cannot
+// be foreseen.
+void EmitChainItems(SzddParse* p, const uint32_t* item, uint32_t count) {
   uint8_t* const output = p->output;
   uint32_t used = p->outputUsed;
   uint32_t groupAt = p->groupAt;
   uint32_t items = p->groupItems;
-  const uint32_t ringBase = static_cast<uint32_t>(kSzddRingStart + p->base);
-  for (uint32_t q = from; q < to;) {
+  for (uint32_t t = count; t-- > 0;) {
     if (items == 0) {
       // Room for a whole group and one byte written past it.
       if (used + 2 + 2 * 8 > kOutputSize) {
@@ -110,18 +112,15 @@ void EmitSteps(SzddParse* p, uint32_t from, uint32_t to) {
       groupAt = used;
       output[used++] = 0;
     }
-    uint32_t count = p->step[q];
-    uint32_t isLiteral = count == 1;
-    uint32_t ring = (ringBase + q - p->distance[q]) % kSzddRingSize;
-    output[used] =
-        isLiteral ? p->literal[q] : static_cast<uint8_t>(ring & 0xFF);
-    // For a literal this byte is overwritten by the next item or left out.
-    output[used + 1] = static_cast<uint8_t>((ring >> 4 & 0xF0) |
-                                            ((count - kSzddMinMatch) & 0x0F));
+    const uint32_t v = item[t];
+    const uint32_t isLiteral = v >> 16;
+    // For a literal the second byte is overwritten by the next item or left
+    // out.
+    output[used] = static_cast<uint8_t>(v);
+    output[used + 1] = static_cast<uint8_t>(v >> 8);
     output[groupAt] |= static_cast<uint8_t>(isLiteral << items);
     used += 2 - isLiteral;
     items = (items + 1) & 7;
-    q += count;
   }
   p->outputUsed = used;
   p->groupAt = groupAt;
@@ -203,10 +202,23 @@ inline uint32_t NodeIndex(const SzddBlockPath* path, uint32_t k) {
 
 // Writes the chain that ends at relative `to` back to relative `from`, which
 // it passes through.
+// The items are made while walking back, whose steps depend on each other,
+// and written in order afterwards.
 void EmitChain(SzddParse* p, uint32_t from, uint32_t to) {
-  for (uint32_t q = to; q > from; q -= p->pred[q])
-    p->step[q - p->pred[q]] = p->pred[q];
-  EmitSteps(p, from, to);
+  uint32_t* const item = p->chainItem;
+  const uint32_t ringBase = static_cast<uint32_t>(kSzddRingStart + p->base);
+  uint32_t count = 0;
+  for (uint32_t q = to; q > from;) {
+    const uint32_t length = p->pred[q];
+    q -= length;
+    const uint32_t isLiteral = length == 1;
+    const uint32_t ring = (ringBase + q - p->distance[q]) % kSzddRingSize;
+    const uint32_t first = isLiteral ? p->literal[q] : ring & 0xFF;
+    const uint32_t second =
+        (ring >> 4 & 0xF0) | ((length - kSzddMinMatch) & 0x0F);
+    item[count++] = first | second << 8 | isLiteral << 16;
+  }
+  EmitChainItems(p, item, count);
 }
 
 // Writes the items up to real position `to`, which the path of every later
