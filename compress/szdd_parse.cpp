@@ -101,6 +101,10 @@ void EmitChainItems(SzddParse* p, const uint32_t* item, uint32_t count) {
   uint32_t used = p->outputUsed;
   uint32_t groupAt = p->groupAt;
   uint32_t items = p->groupItems;
+  // The group's flags are gathered here and stored once it is whole, or
+  // when the call ends: not updated in the output item by item, each update
+  // waiting for the last.
+  uint32_t flags = items != 0 ? output[groupAt] : 0;
   for (uint32_t t = count; t-- > 0;) {
     if (items == 0) {
       // Room for a whole group and one byte written past it.
@@ -109,8 +113,8 @@ void EmitChainItems(SzddParse* p, const uint32_t* item, uint32_t count) {
         FlushOutput(p);
         used = 0;
       }
-      groupAt = used;
-      output[used++] = 0;
+      groupAt = used++;
+      flags = 0;
     }
     const uint32_t v = item[t];
     const uint32_t isLiteral = v >> 16;
@@ -118,10 +122,12 @@ void EmitChainItems(SzddParse* p, const uint32_t* item, uint32_t count) {
     // out.
     output[used] = static_cast<uint8_t>(v);
     output[used + 1] = static_cast<uint8_t>(v >> 8);
-    output[groupAt] |= static_cast<uint8_t>(isLiteral << items);
+    flags |= isLiteral << items;
     used += 2 - isLiteral;
     items = (items + 1) & 7;
+    if (items == 0) output[groupAt] = static_cast<uint8_t>(flags);
   }
+  if (items != 0) output[groupAt] = static_cast<uint8_t>(flags);
   p->outputUsed = used;
   p->groupAt = groupAt;
   p->groupItems = items;
@@ -213,7 +219,11 @@ void EmitChain(SzddParse* p, uint32_t from, uint32_t to) {
     q -= length;
     const uint32_t isLiteral = length == 1;
     const uint32_t ring = (ringBase + q - p->distance[q]) % kSzddRingSize;
-    const uint32_t first = isLiteral ? p->literal[q] : ring & 0xFF;
+    // Both read and one kept by a mask: a branch on the kind of item
+    // would go wrong every few items.
+    const uint32_t literalMask = 0u - isLiteral;
+    const uint32_t first =
+        (p->literal[q] & literalMask) | (ring & 0xFF & ~literalMask);
     const uint32_t second =
         (ring >> 4 & 0xF0) | ((length - kSzddMinMatch) & 0x0F);
     item[count++] = first | second << 8 | isLiteral << 16;
