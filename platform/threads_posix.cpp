@@ -26,6 +26,8 @@ struct ThreadSemaphore {
 
 namespace {
 
+constexpr size_t kThreadStackBytes = 512 * 1024;
+
 void* RunThread(void* argument) {
   PlatformThread* thread = static_cast<PlatformThread*>(argument);
   thread->run(thread->context);
@@ -39,7 +41,18 @@ PlatformThread* StartThread(void (*run)(void* context), void* context) {
   if (thread == nullptr) return nullptr;
   thread->run = run;
   thread->context = context;
-  if (pthread_create(&thread->handle, nullptr, RunThread, thread) != 0) {
+  // The work handed to threads keeps its data on the heap: a stack far
+  // smaller than the default makes starting and ending one about half as
+  // dear, which counts when a program of a few milliseconds starts many.
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    delete thread;
+    return nullptr;
+  }
+  pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+  int failed = pthread_create(&thread->handle, &attributes, RunThread, thread);
+  pthread_attr_destroy(&attributes);
+  if (failed != 0) {
     delete thread;
     return nullptr;
   }
