@@ -89,6 +89,9 @@ struct Encoder {
   } helpers[kMostThreads];
   uint32_t helperCount = 0;
 
+  // The helpers' finders, in one allocation made by the caller: made on the
+  // helpers' threads, each would also make that thread's own memory pool.
+  SzddMatchFinder* helperFinders = nullptr;
   // The caller's own finder.
   SzddMatchFinder* finder = nullptr;
   uint64_t finderAt = 0;
@@ -181,11 +184,9 @@ void RunHelper(void* context) {
   Encoder::Helper* helper = static_cast<Encoder::Helper*>(context);
   Encoder* e = helper->encoder;
   uint64_t finderAt = 0;
-  // Made here, all helpers at once, rather than one after the other before
-  // they start. Without one this helper takes no block: the others and the
-  // caller take them all.
-  helper->finder = CreateMatchFinder();
-  if (helper->finder == nullptr) return;
+  // Emptied here, all helpers at once, rather than one after the other
+  // before they start.
+  ResetMatchFinder(helper->finder, 0);
   for (;;) {
     WaitThreadSemaphore(e->work);
     EnterThreadLock(e->lock);
@@ -282,9 +283,10 @@ void StopHelpers(Encoder* e) {
   for (uint32_t k = 0; k < e->helperCount; ++k) PostThreadSemaphore(e->work);
   for (uint32_t k = 0; k < e->helperCount; ++k) {
     JoinThread(e->helpers[k].thread);
-    DestroyMatchFinder(e->helpers[k].finder);
   }
   e->helperCount = 0;
+  DestroyMatchFinders(e->helperFinders);
+  e->helperFinders = nullptr;
   if (e->work != nullptr) DestroyThreadSemaphore(e->work);
   if (e->progress != nullptr) DestroyThreadSemaphore(e->progress);
   e->progress = nullptr;
@@ -310,10 +312,11 @@ int StartHelpers(Encoder* e, uint32_t threads, uint64_t blocksInInput) {
     return 0;
   }
   e->finder = CreateMatchFinder();
-  while (e->helperCount + 1 < threads) {
+  e->helperFinders = CreateMatchFinders(threads - 1);
+  while (e->helperFinders != nullptr && e->helperCount + 1 < threads) {
     Encoder::Helper* helper = &e->helpers[e->helperCount];
     helper->encoder = e;
-    helper->finder = nullptr;
+    helper->finder = NthMatchFinder(e->helperFinders, e->helperCount);
     helper->thread = StartThread(RunHelper, helper);
     if (helper->thread == nullptr) break;
     ++e->helperCount;

@@ -159,6 +159,16 @@ SzddMatchFinder* CreateMatchFinder() {
 
 void DestroyMatchFinder(SzddMatchFinder* finder) { delete finder; }
 
+SzddMatchFinder* CreateMatchFinders(uint32_t count) {
+  return new (std::nothrow) SzddMatchFinder[count];
+}
+
+SzddMatchFinder* NthMatchFinder(SzddMatchFinder* finders, uint32_t k) {
+  return finders + k;
+}
+
+void DestroyMatchFinders(SzddMatchFinder* finders) { delete[] finders; }
+
 void ResetMatchFinder(SzddMatchFinder* finder, uint64_t first) {
   for (uint32_t& h : finder->head)
     h = static_cast<uint32_t>(first) - kNoNodeAge;

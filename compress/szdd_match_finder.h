@@ -27,6 +27,13 @@ struct SzddMatchFinder;
 SzddMatchFinder* CreateMatchFinder();
 void DestroyMatchFinder(SzddMatchFinder* finder);
 
+// `count` finders in one allocation, for threads that each take one: their
+// trees are not emptied yet (ResetMatchFinder, on the thread that uses it,
+// does that). Null without memory; released together.
+SzddMatchFinder* CreateMatchFinders(uint32_t count);
+SzddMatchFinder* NthMatchFinder(SzddMatchFinder* finders, uint32_t k);
+void DestroyMatchFinders(SzddMatchFinder* finders);
+
 // Bytes of the virtual stream: bytes[0] is virtual position `start`, bytes
 // up to virtual position `end` are there, and 8 readable bytes of any value
 // behind them.
