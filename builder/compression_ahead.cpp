@@ -101,13 +101,13 @@ std::string PrintedPath(size_t k, const char* extension) {
 
 std::string ReadPrinted(const std::string& path) {
   std::string text;
-  FileHandle file = OpenFileForReading(path.c_str());
-  if (file == kNoFile) return text;
-  char buffer[4096];
-  uint32_t got = 0;
-  while (ReadFromFile(file, buffer, sizeof buffer, &got) && got > 0)
-    text.append(buffer, got);
-  CloseFile(file);
+  BlockHandle block = nullptr;
+  uint32_t size = 0;
+  if (!ReadWholeFile(path.c_str(), &block, &size)) return text;
+  if (const char* bytes = static_cast<const char*>(LockBlock(block)))
+    text.assign(bytes, size);
+  UnlockBlock(block);
+  FreeBlock(block);
   return text;
 }
 

@@ -264,6 +264,13 @@ const struct timespec& StatusTime(const struct stat& info) {
 #endif
 }
 
+// What tells a listing's folder changed since.
+void TakeStamps(FolderListing* listing, const struct stat& info) {
+  listing->changed = ChangeTime(info);
+  listing->statusChanged = StatusTime(info);
+  listing->links = info.st_nlink;
+}
+
 // The listing of directory (a prefix ending in '/', or ""), current; null
 // when it cannot be read.
 FolderListing* CurrentListing(const std::string& directory) {
@@ -281,9 +288,7 @@ FolderListing* CurrentListing(const std::string& directory) {
   FolderListing& listing = folderListings[key];
   listing.byUpper.clear();
   // The time is taken before the names: a change while they are read shows.
-  listing.changed = ChangeTime(info);
-  listing.statusChanged = StatusTime(info);
-  listing.links = info.st_nlink;
+  TakeStamps(&listing, info);
   DIR* dir = opendir(path);
   if (!dir) {
     folderListings.erase(key);
@@ -397,6 +402,16 @@ std::string Resolve(const char* path) {
   return Resolve(path, &ignored);
 }
 
+// Whether the path Resolve spelled exists, with what lstat gives in
+// state->info; asks only when the look-up did not learn it.
+bool Exists(const std::string& spelled, PathState* state) {
+  if (!state->known) {
+    state->exists = lstat(spelled.c_str(), &state->info) == 0;
+    state->known = true;
+  }
+  return state->exists;
+}
+
 // Splits a slash path into what comes before its last component (with the
 // separator) and that component.
 void SplitLast(const std::string& path, std::string* directory,
@@ -419,21 +434,12 @@ int CopyOut(const std::string& text, char* buffer, uint32_t room) {
 
 }  // namespace
 
-void NoteNameAdded(const std::string& path) {
-  std::string folder, name;
-  SplitFolder(path, &folder, &name);
-  struct stat info;
-  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return;
-  std::lock_guard<std::mutex> hold(listingsLock);
-  auto found = folderListings.find(FolderKey(info.st_dev, info.st_ino));
-  if (found == folderListings.end()) return;
-  AddToListing(&found->second, name);
-  found->second.changed = ChangeTime(info);
-  found->second.statusChanged = StatusTime(info);
-  found->second.links = info.st_nlink;
-}
+namespace {
 
-void NoteNameRemoved(const std::string& path) {
+// This layer's own change of the name at path, made to its folder's listing
+// if one is kept, which then takes the folder's stamps as they are now. A
+// listing that turns out not to hold a name removed is out of date: it goes.
+void NoteNameChange(const std::string& path, bool added) {
   std::string folder, name;
   SplitFolder(path, &folder, &name);
   struct stat info;
@@ -441,14 +447,20 @@ void NoteNameRemoved(const std::string& path) {
   std::lock_guard<std::mutex> hold(listingsLock);
   auto found = folderListings.find(FolderKey(info.st_dev, info.st_ino));
   if (found == folderListings.end()) return;
-  if (!RemoveFromListing(&found->second, name)) {
+  if (added) {
+    AddToListing(&found->second, name);
+  } else if (!RemoveFromListing(&found->second, name)) {
     folderListings.erase(found);
     return;
   }
-  found->second.changed = ChangeTime(info);
-  found->second.statusChanged = StatusTime(info);
-  found->second.links = info.st_nlink;
+  TakeStamps(&found->second, info);
 }
+
+}  // namespace
+
+void NoteNameAdded(const std::string& path) { NoteNameChange(path, true); }
+
+void NoteNameRemoved(const std::string& path) { NoteNameChange(path, false); }
 
 void ForgetFolderOf(const std::string& path) {
   std::string folder, name;
@@ -464,9 +476,7 @@ void ForgetFolderOf(const std::string& path) {
 
 int PathExists(const char* path) {
   PathState state;
-  std::string spelled = Resolve(path, &state);
-  if (state.known) return state.exists ? 1 : 0;
-  return lstat(spelled.c_str(), &state.info) == 0 ? 1 : 0;
+  return Exists(Resolve(path, &state), &state) ? 1 : 0;
 }
 
 int ChangeWorkingDirectory(const char* path) {
@@ -502,10 +512,8 @@ int RemoveOneDirectory(const char* path) {
 int DeleteOneFile(const char* path) {
   PathState state;
   std::string spelled = Resolve(path, &state);
-  struct stat& info = state.info;
-  if (state.known ? !state.exists : lstat(spelled.c_str(), &info) != 0)
-    return 0;
-  if (S_ISDIR(info.st_mode)) return 0;
+  const struct stat& info = state.info;
+  if (!Exists(spelled, &state) || S_ISDIR(info.st_mode)) return 0;
   // _unlink refuses a read-only file; unlink would not (and root ignores
   // permissions altogether), so the test is made here.
   if (!S_ISLNK(info.st_mode) && !(info.st_mode & S_IWUSR)) return 0;
@@ -517,10 +525,7 @@ int DeleteOneFile(const char* path) {
 int DeleteLink(const char* path) {
   PathState state;
   std::string spelled = Resolve(path, &state);
-  struct stat& info = state.info;
-  if (state.known ? !state.exists : lstat(spelled.c_str(), &info) != 0)
-    return 0;
-  if (!S_ISLNK(info.st_mode)) return 0;
+  if (!Exists(spelled, &state) || !S_ISLNK(state.info.st_mode)) return 0;
   if (unlink(spelled.c_str()) != 0) return 0;
   NoteNameRemoved(spelled);
   return 1;
@@ -546,8 +551,8 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 namespace {
 
-int MoveName(const std::string& source, const PathState& sourceState,
-             const std::string& target, const PathState& targetState,
+int MoveName(const std::string& source, PathState* sourceState,
+             const std::string& target, PathState* targetState,
              const char* to);
 
 }  // namespace
@@ -556,7 +561,7 @@ int RenameFile(const char* from, const char* to) {
   PathState sourceState, targetState;
   std::string source = Resolve(from, &sourceState);
   std::string target = Resolve(to, &targetState);
-  if (!MoveName(source, sourceState, target, targetState, to)) return 0;
+  if (!MoveName(source, &sourceState, target, &targetState, to)) return 0;
   NoteNameRemoved(source);
   // A change of case renames in place: that listing is read again.
   if (SameTextButCase(source.c_str(), target.c_str()))
@@ -569,15 +574,13 @@ int RenameFile(const char* from, const char* to) {
 namespace {
 
 // Asks of the source and the target only what their look-ups did not learn.
-int MoveName(const std::string& source, const PathState& sourceState,
-             const std::string& target, const PathState& targetState,
+int MoveName(const std::string& source, PathState* sourceState,
+             const std::string& target, PathState* targetState,
              const char* to) {
-  struct stat sourceInfo = sourceState.info, targetInfo = targetState.info;
-  if (sourceState.known ? !sourceState.exists
-                        : lstat(source.c_str(), &sourceInfo) != 0)
-    return 0;
-  if (targetState.known ? targetState.exists
-                        : lstat(target.c_str(), &targetInfo) == 0) {
+  if (!Exists(source, sourceState)) return 0;
+  if (Exists(target, targetState)) {
+    const struct stat& sourceInfo = sourceState->info;
+    const struct stat& targetInfo = targetState->info;
     // The target is the source under another spelling: a change of case,
     // which Windows allows. Anything else that exists is never replaced.
     if (sourceInfo.st_dev != targetInfo.st_dev ||

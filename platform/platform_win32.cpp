@@ -677,24 +677,6 @@ void LeaveStarting() { InterlockedExchange(&starting, 0); }
 StartedProgram* StartProgramAlone(const char* const* argv,
                                   const char* inputPath,
                                   const char* outputPath,
-                                  const char* errorPath);
-
-}  // namespace
-
-StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
-                             const char* outputPath, const char* errorPath) {
-  EnterStarting();
-  StartedProgram* started =
-      StartProgramAlone(argv, inputPath, outputPath, errorPath);
-  LeaveStarting();
-  return started;
-}
-
-namespace {
-
-StartedProgram* StartProgramAlone(const char* const* argv,
-                                  const char* inputPath,
-                                  const char* outputPath,
                                   const char* errorPath) {
   if (!argv || !argv[0]) return nullptr;
 
@@ -783,6 +765,15 @@ StartedProgram* StartProgramAlone(const char* const* argv,
 }
 
 }  // namespace
+
+StartedProgram* StartProgram(const char* const* argv, const char* inputPath,
+                             const char* outputPath, const char* errorPath) {
+  EnterStarting();
+  StartedProgram* started =
+      StartProgramAlone(argv, inputPath, outputPath, errorPath);
+  LeaveStarting();
+  return started;
+}
 
 int WaitForProgram(StartedProgram* started, uint32_t* exitStatus,
                    int* endingSignal) {
