@@ -89,7 +89,7 @@ install() {
   fi
   tr -d '\r' <"$log" | grep -qxF "disk $disks found in $last" ||
     { echo "$from: the log does not say disk $disks was found in $last"; failures=$((failures + 1)); }
-  compare "$from" "$target"
+  compare "$from ($name)" "$target"
 }
 
 # compare WHAT TARGET: every file of the product tree (names beginning with
