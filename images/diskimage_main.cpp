@@ -165,7 +165,7 @@ int WriteDiskSet(const FloppyFormat& format, const ImageClock& clock,
          JoinDiskPath(base, kListing).c_str());
   printf("DOSBox, from BASE's folder (Ctrl+F4 changes the disk): %s\n",
          DosBoxMountLine(listed).c_str());
-  printf("RetroArch, the playlist %s (Disk Control changes the disk)\n",
+  printf("RetroArch, the playlist %s (Disc Control changes the disk)\n",
          JoinDiskPath(base, kPlaylist).c_str());
   return 1;
 }

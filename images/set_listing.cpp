@@ -33,7 +33,7 @@ std::string DisksListingText(const std::vector<ListedImage>& images,
   text += "\r\nDOSBox (Ctrl+F4 changes the disk): " + DosBoxMountLine(images) +
           "\r\n";
   text +=
-      "RetroArch playlist (Disk Control changes the disk): " + playlistName +
+      "RetroArch playlist (Disc Control changes the disk): " + playlistName +
       "\r\n";
   return text;
 }

@@ -19,8 +19,8 @@ struct ListedImage {
 // The DOSBox line: "imgmount a DISK1.IMG DISK2.IMG ... -t floppy".
 std::string DosBoxMountLine(const std::vector<ListedImage>& images);
 
-// The playlist a libretro front end (RetroArch) reads to swap disks: one
-// image name a line.
+// The playlist a libretro front end (RetroArch) reads to swap disks in its Disc
+// Control menu: one image name a line.
 std::string PlaylistText(const std::vector<ListedImage>& images);
 
 // DISKS.TXT, CR LF line ends: a heading, one line per image, the two swap
