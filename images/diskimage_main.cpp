@@ -82,15 +82,16 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
   return 1;
 }
 
-int RefuseFolderAsImage(const std::string& image) {
+// what: the file that would be written there ("image", "list").
+int RefuseFolderInTheWay(const std::string& path, const char* what) {
   FoundEntry found;
-  SearchHandle search = FindFirstEntry(image.c_str(), &found);
+  SearchHandle search = FindFirstEntry(path.c_str(), &found);
   if (search == kNoSearch) return 0;
   CloseSearch(search);
   if ((found.attributes & kFoundDirectory) == 0) return 0;
   fprintf(stderr,
-          "diskimage: %s: a folder of that name is in the way of the image\n",
-          image.c_str());
+          "diskimage: %s: a folder of that name is in the way of the %s\n",
+          path.c_str(), what);
   return 1;
 }
 
@@ -132,13 +133,14 @@ int WriteDiskSet(const FloppyFormat& format, const ImageClock& clock,
   }
   std::vector<PreparedDisk> disks(folders.size());
   LabelDisks(folders, &disks);
-  int allFit = !RefuseFolderAsImage(JoinDiskPath(base, kListing));
-  allFit = !RefuseFolderAsImage(JoinDiskPath(base, kPlaylist)) && allFit;
+  int allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kListing), "list");
+  allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kPlaylist), "playlist") &&
+           allFit;
   for (size_t i = 0; i < folders.size(); ++i) {
     PreparedDisk& disk = disks[i];
     disk.name = "DISK" + std::to_string(folders[i].number);
     disk.imagePath = JoinDiskPath(base, disk.name + ".IMG");
-    if (RefuseFolderAsImage(disk.imagePath) ||
+    if (RefuseFolderInTheWay(disk.imagePath, "image") ||
         !PrepareDisk(format, &disk, folders[i].path)) {
       allFit = 0;
       continue;
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
-    if (RefuseFolderAsImage(disk.imagePath)) return 1;
+    if (RefuseFolderInTheWay(disk.imagePath, "image")) return 1;
     if (!PrepareDisk(format, &disk, operands[0])) return 1;
     return WriteDisk(format, clock, disk) ? 0 : 1;
   }

@@ -280,8 +280,13 @@ di --all --format dmf "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
 rm -rf "$set_base/DISK2"; mkdir "$set_base/DISKS.TXT"
 status=0
 di --all "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
-[ "$status" -eq 1 ] && grep -q 'DISKS.TXT: a folder of that name is in the way' "$work/stderr" &&
+[ "$status" -eq 1 ] && grep -q 'DISKS.TXT: a folder of that name is in the way of the list' "$work/stderr" &&
   [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all with a folder DISKS.TXT"; cat "$work/stdout" "$work/stderr"; }
+# Without a setup.ini on disk 1 the disks are labelled DISKn.
+rmdir "$set_base/DISKS.TXT"
+di --all "$set_base" >/dev/null 2>"$work/stderr" || fail "--all on DISK1 and DISK3: $(cat "$work/stderr")"
+check_image "$set_base/DISK1.IMG" "$set_base/DISK1" 1440 DISK1
+check_image "$set_base/DISK3.IMG" "$set_base/DISK3" 1440 DISK3
 
 # The packed sample: every disk an image that gives the disk back.
 base=$work/sample
