@@ -105,6 +105,16 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer, const char* journalPath,
                           const UninstallSetup* uninstall) {
+  // Expanded files would take the place of the set's compressed ones.
+  char disk[kPathRoom];
+  if (TargetOverlapsDisks(manifest, disk1Folder, places.target, disk,
+                          sizeof disk)) {
+    LogFormatted(observer,
+                 "the target folder %s overlaps the disk folder %s: an "
+                 "install there would overwrite the disk set",
+                 places.target, disk);
+    return kInstallFailed;
+  }
   if (journalPath && !RecoverInterruptedInstall(journalPath, observer)) {
     return kInstallFailed;
   }
@@ -165,6 +175,15 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       if (found != 1) {
         LogFormatted(observer, "disk %d was not found", entry.disk);
         outcome = found == kCannotAsk ? kInstallFailed : kInstallCancelled;
+        break;
+      }
+      // A folder the user named for a later disk gets the same rule.
+      if (FoldersOverlap(places.target, locator.Folder())) {
+        LogFormatted(observer,
+                     "the target folder %s overlaps the disk folder %s: an "
+                     "install there would overwrite the disk set",
+                     places.target, locator.Folder());
+        outcome = kInstallFailed;
         break;
       }
       locatedDisk = entry.disk;
