@@ -3,6 +3,7 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
+#include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
@@ -185,6 +186,16 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
       case JournalAction::kRegisteredUninstall:
         if (!record.kept[0] && !RemoveUninstallEntry(record.path)) {
           LogPath(observer, "rollback: cannot remove the uninstall entry %s",
+                  record.path);
+          whole = 0;
+        }
+        break;
+      case JournalAction::kSealedLog:
+        // The log goes back to its earlier text: so does its digest.
+        if (!WriteUninstallValue(record.path, kLogDigestValue,
+                                 record.kept[0] ? record.kept : nullptr) &&
+            UninstallEntryExists(record.path)) {
+          LogPath(observer, "rollback: cannot restore the digest in %s",
                   record.path);
           whole = 0;
         }
@@ -402,6 +413,20 @@ int InstallJournal::RegisterUninstall(const char* key, const char* displayName,
     return 0;
   }
   LogPath(observer, "registered the uninstall entry %s", key);
+  return 1;
+}
+
+int InstallJournal::SealUninstallLog(const char* key, const char* digest,
+                                     InstallObserver& observer) {
+  char earlier[kJournalPathRoom];
+  if (!ReadUninstallValue(key, kLogDigestValue, earlier, sizeof earlier)) {
+    earlier[0] = '\0';
+  }
+  if (!Append(JournalAction::kSealedLog, key, earlier, observer)) return 0;
+  if (!InstallWriteUninstallValue(key, kLogDigestValue, digest)) {
+    LogPath(observer, "cannot keep the uninstall log's digest in %s", key);
+    return 0;
+  }
   return 1;
 }
 

@@ -107,6 +107,14 @@ int IsSameFile(const char* first, const char* second) {
              : 0;
 }
 
+int IsLinkPath(const char* path) {
+  // FILE_ATTRIBUTE_REPARSE_POINT, which the 9x family never sets.
+  constexpr DWORD kReparsePoint = 0x400;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & kReparsePoint) != 0;
+}
+
 FileHandle OpenFileForReading(const char* path) {
   return AsFile(CreateFileA(path, GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
