@@ -144,15 +144,14 @@ TEST(SetupManifest, NumbersLinesAndCountsDisks) {
 }
 
 TEST(PathSafety, RefusesWhatCouldLeaveItsDestination) {
-  const char* const safeNames[] = {"APP.EXE",      "Read Me.txt", "a,b",
-                                   "con1",         "COM0",        "x.y.z",
-                                   "\xC7\xD1.TXT", "..a",
-                                   "CONX .TXT",    " CON.TXT"};
+  const char* const safeNames[] = {
+      "APP.EXE", "Read Me.txt",  "a,b", "con1",      "COM0",
+      "x.y.z",   "\xC7\xD1.TXT", "..a", "CONX .TXT", " CON.TXT"};
   for (const char* name : safeNames) EXPECT_EQ(IsSafeName(name), 1) << name;
   const char* const hostileNames[] = {
-      "",        ".",   "..",      "a\\b", "a/b",       "C:x",    "a*",   "a?",
-      "a\"b",    "a<b", "a>b",     "a|b",  "tab\there", "end.",   "end ", "CON",
-      "con.txt", "Nul", "aux.dat", "PRN",  "COM1",      "lpt9.x", "\x7f",
+      "", ".", "..", "a\\b", "a/b", "C:x", "a*", "a?", "a\"b", "a<b", "a>b",
+      "a|b", "tab\there", "end.", "end ", "CON", "con.txt", "Nul", "aux.dat",
+      "PRN", "COM1", "lpt9.x", "\x7f",
       // Windows drops the blanks before an extension: these are devices.
       "CON .TXT", "NUL  .A.B", "com1 .x", "Lpt2   .log"};
   for (const char* name : hostileNames) EXPECT_EQ(IsSafeName(name), 0) << name;
