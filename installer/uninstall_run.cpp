@@ -143,6 +143,10 @@ const char* RefusalOf(const UninstallEntry& entry, const char* folder,
       if (HasPlace(programs) && IsInside(path, programs)) {
         return CrossesLink(path, programs) ? linked : nullptr;
       }
+      // A system tree's folders (system\fonts); only empty ones go.
+      if (HasPlace(system) && IsInside(path, system)) {
+        return CrossesLink(path, system) ? linked : nullptr;
+      }
       return outside;
     default:
       return nullptr;

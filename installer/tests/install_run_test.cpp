@@ -447,8 +447,10 @@ TEST_F(InstallRunTest, MeasuresTheSpaceNeededPerDrive) {
 // compressed files replaced by expanded ones: refused before anything is
 // written, under any spelling, also through a link.
 TEST_F(InstallRunTest, RefusesATargetThatOverlapsADiskOfTheSet) {
-  fs::create_directory_symlink(Disk(1), scratch_.Path("disk1-link"));
-  const std::string cases[] = {
+  // Links are made where the host has them (not under Wine).
+  std::error_code noLink;
+  fs::create_directory_symlink(Disk(1), scratch_.Path("disk1-link"), noLink);
+  std::vector<std::string> cases = {
       Disk(1),
       Disk(1) + "\\",
       Disk(1) + "\\velkor",
@@ -457,8 +459,8 @@ TEST_F(InstallRunTest, RefusesATargetThatOverlapsADiskOfTheSet) {
       Disk(1) + "\\..\\DISK2",
       scratch_.Path("set"),
       scratch_.Path(""),
-      scratch_.Path("disk1-link\\velkor"),
   };
+  if (!noLink) cases.push_back(scratch_.Path("disk1-link\\velkor"));
   const Tree set = ReadTree(scratch_.Path("set"));
   for (const std::string& target : cases) {
     SCOPED_TRACE(target);

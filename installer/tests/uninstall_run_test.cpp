@@ -209,24 +209,26 @@ TEST_F(UninstallRunTest, AFailedInstallLeavesNoUninstallerBehind) {
 TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
   std::string elsewhere = scratch_.Path("elsewhere");
   WriteTree(elsewhere, {{"PRECIOUS.DOC", "precious"}, {"EMPTY/", ""}});
-  WriteTree(System(), {{"KERNEL32.DLL", "the system's"}});
+  WriteTree(System(), {{"KERNEL32.DLL", "the system's"}, {"fonts/", ""}});
   WriteTree(Target(), {{"APP.EXE", "application"}, {"MINE.TXT", "mine"}});
   WriteTree(Programs(), {{"Velkor/Velkor.lnk", "link"},
                          {"Other.lnk", "another's"},
                          {"Other/NOTES.TXT", "another's"}});
-  fs::create_directory_symlink(elsewhere, Target() + "/linked");
+  // Links are made where the host has them (not under Wine).
+  std::error_code noLink;
+  fs::create_directory_symlink(elsewhere, Target() + "/linked", noLink);
   std::string precious = elsewhere + "\\PRECIOUS.DOC";
   std::string kernel = System() + "\\KERNEL32.DLL";
   struct Case {
     std::string line;
     std::string why;  // "" for a line that is obeyed
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {Line("file=", precious), "outside"},
       {Line("file=", Target() + "\\..\\..\\elsewhere\\PRECIOUS.DOC"),
        "outside"},
       {Line("file=", Target() + "\\.\\..\\elsewhere\\PRECIOUS.DOC"), "outside"},
       {Line("file=", kernel), "outside"},
-      {Line("file=", Target() + "\\linked\\PRECIOUS.DOC"), "through a link"},
       {Line("shared=", precious), "outside"},
       {Line("shared=", kernel), "no shared count"},
       {Line("shortcut=", Target() + "\\MINE.TXT"), "outside"},
@@ -234,11 +236,17 @@ TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
       {Line("shortcut=", Programs() + "\\Other\\NOTES.TXT"), "outside"},
       {Line("shortcut=", Target() + "\\linked\\x.lnk"), "outside"},
       {Line("folder=", elsewhere + "\\EMPTY"), "outside"},
-      {Line("folder=", Target() + "\\linked\\EMPTY"), "through a link"},
-      {Line("folder=", Target() + "\\linked"), "through a link"},
       {Line("file=", Target() + "\\APP.EXE"), ""},
       {Line("shortcut=", Programs() + "\\Velkor\\Velkor.lnk"), ""},
+      {Line("folder=", System() + "\\fonts"), ""},
   };
+  if (!noLink) {
+    cases.push_back(
+        {Line("file=", Target() + "\\linked\\PRECIOUS.DOC"), "through a link"});
+    cases.push_back(
+        {Line("folder=", Target() + "\\linked\\EMPTY"), "through a link"});
+    cases.push_back({Line("folder=", Target() + "\\linked"), "through a link"});
+  }
   std::string log = "[install]\r\nkey=" + std::string(key_) + "\r\ntitle=T\r\n";
   for (const Case& c : cases) log += c.line;
   WriteSealedLog(log);
