@@ -93,7 +93,8 @@ with_ini 'Title=Hostile Product' 'Group=..\..\evil4'
 before=$(machine)
 timeout 120 wine "$driver" "Hostile Product" - --refusal >"$work/refusal" 2>&1 </dev/null &
 driving=$!
-wine "$disk1/_install.ovr" "$(winpath "$disk1")" </dev/null >/dev/null 2>&1
+# Bounded: an engine that shows its wizard instead would wait for ever.
+timeout 120 wine "$disk1/_install.ovr" "$(winpath "$disk1")" </dev/null >/dev/null 2>&1
 wait "$driving" || fail "interactive Group=: the driver failed: $(cat "$work/refusal")"
 grep -qF "Group= names an unsafe folder" "$work/refusal" || fail "interactive Group=: no message: $(cat "$work/refusal")"
 grep -qF "engine exit status 1" "$work/refusal" || fail "interactive Group=: $(cat "$work/refusal")"
