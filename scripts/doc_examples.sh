@@ -57,6 +57,9 @@ example setup-inf "tr -d '\\r' <out/sample/DISK1/setup.inf | head -n 5" \
   "tr -d '\\r' <out/sample/DISK1/setup.inf | tail -n 3"
 example setup-ini 'cat out/sample/setup/setup.ini'
 example diskimage-all 'diskimage --all out/sample'
+example diskimage-dmf 'diskimage --all --format dmf out/sample' 'cat out/sample/DISKS.TXT' 'cat out/sample/DISKS.M3U'
+example diskcheck-format 'diskcheck --format dmf out/sample; echo "exit status $?"' \
+  'diskcheck --format 720 out/sample; echo "exit status $?"'
 example diskcheck-sound 'diskcheck --size 1200 out/sample; echo "exit status $?"'
 example diskcheck-damaged 'cp -R out/sample out/damaged' \
   'truncate -s -100 out/damaged/DISK2/root/data/MAPS.DAT' \
