@@ -15,6 +15,7 @@
 #include "images/disk_folders.h"
 #include "images/fat_names.h"
 #include "images/image_writer.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -76,16 +77,30 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
   return 1;
 }
 
-int RefuseFolderAsImage(const std::string& image) {
+int RefuseWhatIsInTheWay(const std::string& image) {
   FoundEntry found;
   SearchHandle search = FindFirstEntry(image.c_str(), &found);
-  if (search == kNoSearch) return 0;
-  CloseSearch(search);
-  if ((found.attributes & kFoundDirectory) == 0) return 0;
-  fprintf(stderr,
-          "diskimage: %s: a folder of that name is in the way of the image\n",
-          image.c_str());
-  return 1;
+  if (search != kNoSearch) {
+    CloseSearch(search);
+    if ((found.attributes & kFoundDirectory) != 0) {
+      fprintf(stderr,
+              "diskimage: %s: a folder of that name is in the way of the "
+              "image\n",
+              image.c_str());
+      return 1;
+    }
+  }
+  // Writing through a device or a pipe could wait for ever, and replacing
+  // one would take it from its owner.
+  PathFacts facts;
+  if (ReadPathFacts(image.c_str(), &facts) && facts.kind == PathKind::kOther) {
+    fprintf(stderr,
+            "diskimage: %s: not a regular file (a device or a pipe); it is "
+            "left as it is\n",
+            image.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -162,7 +177,7 @@ int main(int argc, char** argv) {
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
-    if (RefuseFolderAsImage(disk.imagePath)) return 1;
+    if (RefuseWhatIsInTheWay(disk.imagePath)) return 1;
     if (!PrepareDisk(format, &disk, operands[0])) return 1;
     return WriteDisk(format, clock, disk) ? 0 : 1;
   }
@@ -184,7 +199,7 @@ int main(int argc, char** argv) {
     disk.name = "DISK" + std::to_string(folders[i].number);
     disk.label = disk.name;
     disk.imagePath = JoinDiskPath(operands[0], disk.name + ".IMG");
-    if (RefuseFolderAsImage(disk.imagePath) ||
+    if (RefuseWhatIsInTheWay(disk.imagePath) ||
         !PrepareDisk(format, &disk, folders[i].path)) {
       allFit = 0;
       continue;

@@ -189,9 +189,12 @@ int MoveFileIntoPlace(const char* from, const char* target) {
   std::string to = Spelled(target);
   struct stat info;
   // rename would replace a read-only file, also for root; Windows would not.
+  // A device or a pipe is never replaced by a plain file.
   if (lstat(to.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) &&
-      (S_ISDIR(info.st_mode) || IsReadOnly(info))) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+      (!S_ISREG(info.st_mode) || IsReadOnly(info))) {
+    errno = S_ISDIR(info.st_mode)   ? EISDIR
+            : S_ISREG(info.st_mode) ? EACCES
+                                    : EINVAL;
     return 0;
   }
   std::string source = Spelled(from);
