@@ -15,6 +15,8 @@
 //   <name> TAB fill      writes until the file system is full and succeeds
 //   <name> TAB say       prints "compressing <name>" and a line end on
 //                        standard output, then copies
+//   <name> TAB complain  prints 4096 times "e" and a line end on standard
+//                        error in one write, then copies
 // A line with the name "*" holds for every name without a line of its own;
 // without any line the source is copied unchanged.
 #include <chrono>
@@ -180,6 +182,13 @@ int main(int argc, char** argv) {
   if (action == "say") {
     printf("compressing %s\n", BaseName(argv[1]).c_str());
     fflush(stdout);
+    return CopyBytes(argv[1], argv[2]);
+  }
+  if (action == "complain") {
+    std::string complaint(4096, 'e');
+    complaint += '\n';
+    fwrite(complaint.data(), 1, complaint.size(), stderr);
+    fflush(stderr);
     return CopyBytes(argv[1], argv[2]);
   }
   if (action.empty() || action == "copy") return CopyBytes(argv[1], argv[2]);
