@@ -6,7 +6,7 @@
 int ReadSetLines(const std::string& path, std::vector<SetLine>* lines,
                  std::string* message) {
   lines->clear();
-  RecordArray entries(sizeof(ManifestEntry));
+  RecordArray entries(sizeof(ManifestEntry), RecordGrowth::kDoubling);
   char text[kManifestMessageRoom];
   text[0] = '\0';
   if (!ReadSetupManifest(path.c_str(), entries, text, sizeof text)) {
