@@ -11,6 +11,7 @@
 #include "platform/ascii_case.h"
 #include "platform/platform.h"
 #include "support/file_search.h"
+#include "support/shown_text.h"
 
 int HasForbiddenCharacter(const char* name) {
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name);
@@ -28,22 +29,6 @@ static std::string FoldCase(const char* name) {
 
 int SameNameButCase(const char* first, const char* second) {
   return SameTextButCase(first, second);
-}
-
-// A name as the message shows it: control characters written as \xNN, so
-// that the report stays on its line.
-static std::string Shown(const std::string& path) {
-  std::string shown;
-  for (unsigned char c : path) {
-    if (c < 0x20) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\x%02X", c);
-      shown += escape;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
 }
 
 // Checks the entries of the working directory that the build would use:
@@ -65,14 +50,14 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
           "%s: this Windows can't spell the name in its ANSI code page "
           "(\\uXXXX marks each character it lacks); rename it, or build "
           "where the code page holds it",
-          Shown(path).c_str());
+          ShownText(path).c_str());
       return 0;
     }
     if (HasForbiddenCharacter(entry.name)) {
       ReportError(
           "%s: a Windows disk can't hold this name (no \\ / : * ? \" "
           "< > | or control characters)",
-          Shown(path).c_str());
+          ShownText(path).c_str());
       return 0;
     }
     auto known = folded.find(FoldCase(entry.name));
@@ -80,8 +65,8 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
       ReportError(
           "%s and %s differ only in case: on a Windows disk one "
           "would replace the other",
-          Shown(shownPath + kPathSeparator + known->second).c_str(),
-          Shown(path).c_str());
+          ShownText(shownPath + kPathSeparator + known->second).c_str(),
+          ShownText(path).c_str());
       return 0;
     }
     folded[FoldCase(entry.name)] = entry.name;
