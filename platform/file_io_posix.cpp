@@ -100,8 +100,11 @@ int CloseFile(FileHandle file) {
 }
 
 int ReadWholeFile(const char* path, BlockHandle* block, uint32_t* size) {
-  FileHandle file = OpenFileForReading(path);
-  if (file == kNoFile) return 0;
+  // Without O_NONBLOCK the open of a FIFO waits for a writer; a plain file
+  // reads the same either way.
+  int fd = open(Spelled(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  FileHandle file = fd;
   struct stat info;
   int refused = 0;
   if (fstat(static_cast<int>(file), &info) != 0) {

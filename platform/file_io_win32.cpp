@@ -162,6 +162,11 @@ int CloseFile(FileHandle file) {
 }
 
 int ReadWholeFile(const char* path, BlockHandle* block, uint32_t* size) {
+  // A pipe (under Wine a host's FIFO) could keep a read waiting for ever.
+  if (IsDeviceOrPipe(path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   FileHandle file = OpenFileForReading(path);
   if (file == kNoFile) return 0;
   DWORD high = 0;
