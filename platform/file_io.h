@@ -32,8 +32,8 @@ struct PathFacts {
 // Links are followed. 1 when the facts could be read, also when the path
 // names nothing (kind kMissing); 0 when the system could not tell.
 int ReadPathFacts(const char* path, PathFacts* facts);
-// 1 when both paths name one existing file (under any spelling, or through a
-// link), 0 otherwise.
+// 1 when both paths name one existing file or folder (under any spelling, or
+// through a link), 0 otherwise.
 int IsSameFile(const char* first, const char* second);
 
 // ---------------------------------------------------------------------------

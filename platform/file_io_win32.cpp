@@ -50,9 +50,11 @@ FileHandle AsFile(HANDLE handle) {
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
   // No access asked for: the identity can be read also from a file that
   // someone holds open.
+  // Backup semantics open a folder too (NT; Windows 95 refuses, and the
+  // caller then compares full paths).
   HANDLE handle =
       CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BOOL known = GetFileInformationByHandle(handle, info);
   CloseHandle(handle);

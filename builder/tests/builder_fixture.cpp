@@ -206,6 +206,18 @@ bool BuilderTest::WriteHostFile(const std::string& relative,
 #endif
 }
 
+bool BuilderTest::MakeHostLink(const std::string& relative,
+                               const std::string& target) {
+#ifdef _WIN32
+  return RunHostScript(base_, "ln -s -- \"$(printf \"$3\")\" \"$f\"", relative,
+                       target);
+#else
+  std::error_code error;
+  fs::create_symlink(target, AsPath(Path(relative)), error);
+  return !error;
+#endif
+}
+
 bool BuilderTest::RemoveHostTree(const std::string& relative) {
 #ifdef _WIN32
   return RunHostScript(base_, "rm -rf -- \"$f\"", relative, "");

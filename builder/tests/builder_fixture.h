@@ -35,6 +35,8 @@ class BuilderTest : public ::testing::Test {
   // (with '/' between folders) may hold what Windows forbids; its folders
   // are made first. false when this host cannot.
   bool WriteHostFile(const std::string& relative, const std::string& content);
+  // Makes a symbolic link by the host's own calls, also under Wine.
+  bool MakeHostLink(const std::string& relative, const std::string& target);
   // Removes a tree by the host's own calls, such names and all.
   bool RemoveHostTree(const std::string& relative);
   bool Exists(const std::string& relative) const;
