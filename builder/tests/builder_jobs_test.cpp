@@ -2,6 +2,7 @@
 // the console output, the manifest, every disk and what stays in TEMP are
 // those of the serial build, also when a compression fails in the middle;
 // the compressions still running then are ended and leave nothing behind.
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -129,11 +130,17 @@ TEST_F(JobsTest, StandardErrorIsPassedOnInBlocks) {
                         "trace=write",   "-o",   trace.c_str(),
                         program.c_str(), nullptr};
   SetEnvironmentValue("DISKLOOM_JOBS", "2");
+  // The leak check of a sanitized build cannot run under a tracer.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  std::string kept = sanitizer ? sanitizer : "";
+  std::string quiet = (kept.empty() ? "" : kept + ":") + "detect_leaks=0";
+  SetEnvironmentValue("ASAN_OPTIONS", quiet.c_str());
   uint32_t status = 1;
   ASSERT_EQ(RunProgram(argv, nullptr, (top_ + "/output").c_str(),
                        errors.c_str(), &status),
             1);
   SetEnvironmentValue("DISKLOOM_JOBS", nullptr);
+  SetEnvironmentValue("ASAN_OPTIONS", sanitizer ? kept.c_str() : nullptr);
   std::string traced = ReadFileBytes(trace);
   if (status != 0 && traced.empty()) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_EQ(status, 0u);
