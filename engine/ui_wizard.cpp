@@ -11,14 +11,18 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "engine/install_log.h"
 #include "engine/interactive.h"
 #include "engine/ui_background.h"
+#include "engine/ui_choice_page.h"
 #include "engine/ui_folder_browse.h"
 #include "engine/ui_prompts.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
+#include "engine/ui_text_pages.h"
+#include "engine/ui_wizard_state.h"
 
 namespace {
 
@@ -32,66 +36,14 @@ const UINT kDamagedMessage = WM_APP + 3;
 const UINT kDoneMessage = WM_APP + 4;
 
 const int kProgressRange = 1000;
-const int kPageCount = 4;
+const int kMaxPages = 8;
 
 struct DiskQuestion {
   char* folder;
   unsigned size;
 };
 
-struct Snapshot {
-  unsigned long long bytesDone;
-  unsigned long long bytesTotal;
-  int disk;
-  int diskCount;
-  char diskFolder[MAX_PATH];
-  char fileName[MAX_PATH];
-};
-
-struct Wizard;
-
-// The observer on the worker's side: it only copies and forwards.
-class PageObserver : public InstallObserver {
- public:
-  explicit PageObserver(Wizard* wizard) : wizard_(wizard) {}
-  void LogLine(const char* text) override;
-  void ShowProgress(const InstallProgress& progress) override;
-  int AskForDisk(int disk, char* folder, unsigned size) override;
-  int AskRetryDamaged(int disk, const char* fileName) override;
-  int CancelRequested() override;
-
- private:
-  Wizard* wizard_;
-};
-
-struct Wizard {
-  const EngineSetup* setup;
-  HINSTANCE instance;
-  HWND background;
-  HWND sheet;
-  HWND progressPage;
-  char target[MAX_PATH];
-  HFONT headingFont;
-
-  Snapshot shown;  // the progress last shown
-
-  // Written by the worker, read once it has ended.
-  char lastLog[512];  // the last line the install logged
-  char reason[512];   // the line before "failed: ...", the cause that the
-                      // finish page gives
-  InstallLog* log;    // the install log
-
-  // Between the pages and the worker.
-  volatile LONG cancelRequested;
-  HANDLE worker;
-  PageObserver* observer;
-
-  int waitingForDisk;  // the disk prompt is open
-  int canStart;        // the finish page offers to start Program=
-  int started;         // the worker was started
-  int finished;        // the worker has ended
-  int status;          // the exit status once finished
-};
+}  // namespace
 
 Wizard* FromPage(HWND page) {
   return reinterpret_cast<Wizard*>(GetWindowLongA(page, DWL_USER));
@@ -134,12 +86,16 @@ int PageObserver::AskRetryDamaged(int disk, const char* fileName) {
 
 int PageObserver::CancelRequested() { return wizard_->cancelRequested != 0; }
 
+namespace {
+
 DWORD WINAPI InstallThread(void* parameter) {
   Wizard* wizard = static_cast<Wizard*>(parameter);
   int status = InstallTo(*wizard->setup, wizard->target, *wizard->observer);
   PostMessageA(wizard->progressPage, kDoneMessage, status, 0);
   return 0;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // What every page shares.
@@ -202,6 +158,8 @@ void DrawPicturePanel(const DRAWITEMSTRUCT* item) {
   }
 }
 
+namespace {
+
 // Welcome and destination: leaving Setup before anything was installed.
 int ConfirmQuit(HWND page, const Wizard* wizard) {
   return MessageBoxA(page,
@@ -211,6 +169,8 @@ int ConfirmQuit(HWND page, const Wizard* wizard) {
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+}  // namespace
+
 // Shared notifications of the pages before the install.
 int HandleQuitQuery(HWND page, const NMHDR* header) {
   if (header->code != PSN_QUERYCANCEL) return 0;
@@ -219,6 +179,8 @@ int HandleQuitQuery(HWND page, const NMHDR* header) {
   if (wizard) wizard->status = kInstallCancelled;
   return 1;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The pages.
@@ -564,6 +526,30 @@ void ShowOutcome(HWND page, Wizard* wizard) {
     CheckDlgButton(page, IDC_START_PROGRAM, BST_CHECKED);
   }
   ShowWindow(start, canStart ? SW_SHOW : SW_HIDE);
+  HWND readme = GetDlgItem(page, IDC_OPEN_README);
+  int canRead = wizard->status == kInstalled && wizard->setup->readme[0];
+  if (canRead) {
+    char label[MAX_PATH + 32];
+    wsprintfA(label, "&Open %.200s now", wizard->setup->readme);
+    SetWindowTextA(readme, label);
+    CheckDlgButton(page, IDC_OPEN_README, BST_CHECKED);
+  }
+  ShowWindow(readme, canRead ? SW_SHOW : SW_HIDE);
+}
+
+// Opens Readme= from the target folder with the program Windows has for it.
+void OpenReadme(HWND page, Wizard* wizard) {
+  char path[MAX_PATH];
+  if (lstrlenA(wizard->target) + 1 + lstrlenA(wizard->setup->readme) >=
+      MAX_PATH)
+    return;
+  wsprintfA(path, "%s\\%s", wizard->target, wizard->setup->readme);
+  HINSTANCE opened =
+      ShellExecuteA(page, "open", path, nullptr, wizard->target, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(opened) > 32) return;
+  char text[MAX_PATH + 64];
+  wsprintfA(text, "Setup could not open %s.", path);
+  MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Starts Program= from the target folder, as its own working folder. The
@@ -608,6 +594,9 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
           SetResult(page, 0);
           return TRUE;
         case PSN_WIZFINISH:
+          if (wizard->status == kInstalled && wizard->setup->readme[0] &&
+              IsDlgButtonChecked(page, IDC_OPEN_README) == BST_CHECKED)
+            OpenReadme(page, wizard);
           if (wizard->canStart &&
               IsDlgButtonChecked(page, IDC_START_PROGRAM) == BST_CHECKED)
             StartProgram(page, wizard);
@@ -629,7 +618,8 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
 int RunInteractiveInstall(const EngineSetup& setup) {
   InitCommonControls();
   Wizard* wizard = new Wizard();
-  wizard->setup = &setup;
+  wizard->run = setup;
+  wizard->setup = &wizard->run;
   wizard->instance = GetModuleHandleA(nullptr);
   wizard->status = kInstallCancelled;
   // The same log as a silent install's; without it the pages still say
@@ -647,34 +637,47 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   wizard->background = CreateBackgroundWindow(wizard->instance, setup.title);
   ShowDiskPicture(wizard->background, setup.disk1Folder, 1);
 
-  static const int kTemplates[kPageCount] = {IDD_WELCOME, IDD_DESTINATION,
-                                             IDD_PROGRESS, IDD_FINISH};
-  static const DLGPROC kProcs[kPageCount] = {WelcomeProc, DestinationProc,
-                                             ProgressProc, FinishProc};
-  HPROPSHEETPAGE pages[kPageCount];
+  // The pages in order; those of the texts and the choice only when
+  // setup.ini asks for them.
+  int templates[kMaxPages];
+  DLGPROC procs[kMaxPages];
+  int pageCount = 0;
+  auto add = [&](int id, DLGPROC proc) {
+    templates[pageCount] = id;
+    procs[pageCount++] = proc;
+  };
+  add(IDD_WELCOME, WelcomeProc);
+  if (setup.licenseText) add(IDD_LICENSE, LicenseProc);
+  if (setup.infoBeforeText) add(IDD_INFO, InfoBeforeProc);
+  add(IDD_DESTINATION, DestinationProc);
+  if (setup.choices.typeCount > 0) add(IDD_CHOICE, ChoiceProc);
+  add(IDD_PROGRESS, ProgressProc);
+  if (setup.infoAfterText) add(IDD_INFO, InfoAfterProc);
+  add(IDD_FINISH, FinishProc);
+  HPROPSHEETPAGE pages[kMaxPages];
   int made = 0;
-  for (int i = 0; i < kPageCount; ++i) {
+  for (int i = 0; i < pageCount; ++i) {
     PROPSHEETPAGEA page = {};
     page.dwSize = PROPSHEETPAGEA_V1_SIZE;
     // The sheet's caption is the page's title: the product's on every page.
     page.dwFlags = PSP_USETITLE;
     page.pszTitle = setup.title;
     page.hInstance = wizard->instance;
-    page.pszTemplate = MAKEINTRESOURCEA(kTemplates[i]);
-    page.pfnDlgProc = kProcs[i];
+    page.pszTemplate = MAKEINTRESOURCEA(templates[i]);
+    page.pfnDlgProc = procs[i];
     page.lParam = reinterpret_cast<LPARAM>(wizard);
     pages[i] = CreatePropertySheetPageA(&page);
     if (pages[i]) ++made;
   }
   INT_PTR shown = -1;
-  if (made == kPageCount) {
+  if (made == pageCount) {
     PROPSHEETHEADERA header = {};
     header.dwSize = PROPSHEETHEADERA_V1_SIZE;
     header.dwFlags = PSH_WIZARD;
     header.hwndParent = wizard->background;
     header.hInstance = wizard->instance;
     header.pszCaption = setup.title;
-    header.nPages = kPageCount;
+    header.nPages = pageCount;
     header.phpage = pages;
     shown = PropertySheetA(&header);
   }

@@ -15,6 +15,7 @@
 #include "images/disk_folders.h"
 #include "images/disk_set_check.h"
 #include "images/set_manifest.h"
+#include "images/setup_ini_check.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   }
   SetReport report;
   CheckDiskSet(base, lines, options, &report);
+  CheckSetupIniFiles(folders[0].path, &report);
   for (const std::string& line : report.lines) printf("%s\n", line.c_str());
   if (report.problems == 0) {
     printf("diskcheck: sound: %u files on %u disks\n",

@@ -12,7 +12,13 @@
 #   5. Cancel at a disk prompt: the machine exactly as before, status 2;
 #   6. a folder in the way of a file: the finish page says it failed and
 #      why, status 1, the target as it was;
-#   7. Cancel on the welcome page, Yes: status 2, nothing made.
+#   7. Cancel on the welcome page, Yes: status 2, nothing made;
+#   8. the licence declined (Next stays disabled), Cancel: status 2;
+#   9. the compact type from a set without a disk that holds none of its
+#      files: that disk never asked for, only the compact files installed;
+#  10. Custom with the manual unticked, from the same set.
+# Every run passes the licence page (Next disabled until it is accepted)
+# and the read-me page before the destination.
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
@@ -231,6 +237,68 @@ expect quit 2
 [ "$(files "$system32")" = "$before" ] || fail "quit: the system folder changed"
 tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'quit before installing' ||
   fail "quit: the log does not say that Setup was left before installing"
+
+echo "== 8. the licence declined"
+rm -rf "$drive_c/Installed"
+before=$(files "$system32")
+run licence "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --cancel-at-licence
+expect licence 2
+grep -q '^licence: Next disabled before accepting' "$work/licence.out" || fail "licence: Next was enabled before the licence was accepted"
+grep -q '^licence: Next disabled after declining' "$work/licence.out" || fail "licence: Next was enabled after declining"
+grep -q '^page: Licence agreement: VELKOR SAMPLE PRODUCT - LICENCE AGREEMENT' "$work/licence.out" || fail "licence: the page does not show setup/LICENSE.TXT"
+[ ! -e "$drive_c/Installed" ] || fail "licence: a target was made"
+[ "$(files "$system32")" = "$before" ] || fail "licence: the system folder changed"
+
+# Every run so far read the licence and the read-me page, LF line ends and all.
+grep -q '^licence: Next enabled after accepting' "$work/folder-set.out" || fail "folder-set: Next did not come after accepting"
+grep -q '^page: Please read this before you go on: Before you install Velkor'$'\r''\?$' "$work/folder-set.out" || fail "folder-set: the read-me page does not show setup/README.TXT"
+grep -q '^type: Typical installation (everything) (chosen)' "$work/folder-set.out" || fail "folder-set: the first type is not the one chosen at first"
+grep -q '^finish: &Open Read Me.txt now' "$work/folder-set.out" || fail "folder-set: the finish page does not offer the read-me"
+
+# product_without DIR PATH...: product DIR without PATHs and what is below them.
+product_without() {
+  local dir=$1 args=()
+  shift
+  for f in "$@"; do args+=(! -path "./$f/*" ! -path "./$f"); done
+  (cd "$dir" && find . -type f ! -name '.*' "${args[@]}" -exec md5sum {} + | sort -k 2)
+}
+subset_tree() {  # subset_tree CASE INSTALLED FOLDER...: the product without FOLDERs
+  local case=$1 dir=$2 a b
+  shift 2
+  a=$(product_without "$kit/root" "$@") b=$(installed "$dir")
+  [ "$a" = "$b" ] || { fail "$case: $dir is not the product without $*"; diff <(echo "$a") <(echo "$b") | head -20; }
+}
+# The set without a disk that holds only the intro movie and the sounds,
+# which neither the compact type nor this custom choice installs (each big
+# file fills a disk of its own; at most one of the two is on disk 1).
+untouched=$(tr -d '\r' <"$kit/DISK1/setup.inf" | awk -F, '
+  { d = $1 + 0; n[d]++; if ($7 == "root\\data\\movies" || $2 ~ /SOUNDS\.DAT$/) m[d]++ }
+  END { for (d in n) if (d > 1 && n[d] == m[d]) { print d; exit } }')
+[ -n "$untouched" ] || fail "no disk holds the intro movie and the sounds alone"
+rm -rf "$work/without"
+mkdir -p "$work/without"
+cp -R "$kit"/DISK* "$work/without/"
+rm -rf "$work/without/DISK$untouched"
+echo "   without DISK$untouched"
+
+echo "== 9. the compact type, without that disk"
+rm -rf "$drive_c/Installed"
+run compact "$(winpath "$work/without/DISK1/launcher.exe")" 'C:\Installed\Velkor' --type 1
+expect compact 0
+grep -q '^asked for disk' "$work/compact.out" && fail "compact: a disk was asked for"
+subset_tree compact "$drive_c/Installed/Velkor" data/movies doc data/SOUNDS.DAT
+grep -aq 'INTRO.DAT\|SOUNDS.DAT\|KEYS.TXT' "$drive_c/Installed/Velkor/UNINSTAL.LOG" && fail "compact: the uninstall log names a file that was not installed"
+grep -q '^component:' "$work/compact.out" && fail "compact: component boxes shown outside Custom"
+
+echo "== 10. Custom with the manual unticked, without that disk"
+rm -rf "$drive_c/Installed"
+run custom "$(winpath "$work/without/DISK1/launcher.exe")" 'C:\Installed\Velkor' --type 2 --untick 2
+expect custom 0
+grep -q '^component: Program files (.* KB) (ticked)' "$work/custom.out" || fail "custom: the program files are not ticked"
+grep -q '^component: Intro movie and sounds (1,602 KB)'$'\r''\?$' "$work/custom.out" || fail "custom: the intro movie and sounds are not offered unticked with their size"
+grep -q '^component: Manual (.* KB)'$'\r''\?$' "$work/custom.out" || fail "custom: the manual was not unticked"
+grep -q '^asked for disk' "$work/custom.out" && fail "custom: a disk was asked for"
+subset_tree custom "$drive_c/Installed/Velkor" data/movies doc data/SOUNDS.DAT
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -80,6 +80,13 @@ lineno_of() { tr -d '\r' <"$set_base/DISK1/setup.inf" | awk -F, -v d="$1" '$1 + 
 f2=$(path_of 2) f3=$(path_of 3) f4=$(path_of 4)
 w2=${f2//\//\\} w3=${f3//\//\\}
 
+# A page's text that setup.ini names, gone from DISK1.
+damaged nolicence
+rm "$work/nolicence/DISK1/LICENSE.TXT"
+check nolicence 1 "$work/nolicence" && pass
+reports nolicence "DISK1: setup.ini names License=LICENSE.TXT, but DISK1 has no such file"
+reports nolicence "diskcheck: 1 problem"
+
 damaged truncated
 size=$(stat -c %s "$work/truncated/DISK2/$f2")
 truncate -s $((size - 100)) "$work/truncated/DISK2/$f2"
