@@ -165,7 +165,7 @@ int ReadComponentLine(const char* text, int line, InstallChoices* choices,
                     "a second component named ", fields[0]);
   }
   if (choices->componentCount == kMaxComponents)
-    return Refuse(message, room, "Components", line, "more than 8 components",
+    return Refuse(message, room, "Components", line, "more than 6 components",
                   "");
   uint32_t types = 0;
   for (const char* p = fields[2]; *p;) {

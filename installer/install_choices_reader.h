@@ -26,7 +26,7 @@
 #include <cstdint>
 
 constexpr int kMaxInstallTypes = 4;
-constexpr int kMaxComponents = 8;
+constexpr int kMaxComponents = 6;
 constexpr uint32_t kChoiceNameRoom = 32;
 constexpr uint32_t kChoiceTextRoom = 128;
 constexpr uint32_t kPatternsRoom = 256;

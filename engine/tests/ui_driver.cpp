@@ -445,7 +445,7 @@ void PassChoicePage(HWND sheet) {
              SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED ? " (chosen)"
                                                                    : "");
   }
-  for (int c = 0; c < 8; ++c) {
+  for (int c = 0; c < 6; ++c) {
     HWND box = GetDlgItem(page, IDC_COMPONENT_FIRST + c);
     if (IsWindowVisible(box))
       printf("component: %s%s\n", TextOf(box).c_str(),

@@ -125,6 +125,15 @@ TEST(InstallChoicesReaderTest, RefusesSectionsThatDoNotGoTogether) {
   EXPECT_EQ(0, ReadInstallChoices(five.data(), kComponents.data(), &choices,
                                   message, sizeof message));
   EXPECT_NE(std::string::npos, std::string(message).find("more than 4 types"));
+  std::string seven = List({"a, A, full, root\\A", "b, B, full, root\\B",
+                            "c, C, full, root\\C", "d, D, full, root\\D",
+                            "e, E, full, root\\E", "f, F, full, root\\F",
+                            "g, G, full, root\\G"});
+  EXPECT_EQ(0, ReadInstallChoices(kTypes.data(), seven.data(), &choices,
+                                  message, sizeof message));
+  EXPECT_NE(std::string::npos,
+            std::string(message).find("line 7: more than 6 components"))
+      << message;
 }
 
 TEST(InstallChoicesTest, PatternsTakeTheirFiles) {
