@@ -133,6 +133,11 @@ int SilentMayInstall(const EngineSetup& setup, InstallLog& log) {
     log.WriteLine(line);
     return 0;
   }
+  if (setup.languageFile[0]) {
+    char line[64];
+    FormatText(line, sizeof line, "messages from %s", setup.languageFile);
+    log.WriteLine(line);
+  }
   if (setup.type < 0) return 1;
   char line[kPathRoom + 400];
   FormatText(line, sizeof line,

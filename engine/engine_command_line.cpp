@@ -15,8 +15,14 @@ struct OptionWord {
   int flag;
 };
 const OptionWord kOptions[] = {
-    {"/S", 2, 1},    {"/NOICONS", 8, 1}, {"/ACCEPT", 7, 1},       {"/D=", 3, 0},
-    {"/LOG=", 5, 0}, {"/TYPE=", 6, 0},   {"/COMPONENTS=", 12, 0},
+    {"/S", 2, 1},
+    {"/NOICONS", 8, 1},
+    {"/ACCEPT", 7, 1},
+    {"/D=", 3, 0},
+    {"/LOG=", 5, 0},
+    {"/TYPE=", 6, 0},
+    {"/COMPONENTS=", 12, 0},
+    {"/LANG=", 6, 0},
 };
 const int kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -107,7 +113,7 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
         message, room,
         "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
         "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS] "
-        "[/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...]");
+        "[/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...] [/LANG=XX]");
     return 0;
   }
   for (const char* p = optionsStart; p != nullptr;) {
@@ -138,14 +144,16 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
         {options->logPath, sizeof options->logPath},
         {options->typeName, sizeof options->typeName},
         {options->componentList, sizeof options->componentList},
+        {options->language, sizeof options->language},
     };
     const Value& into = values[option - 3];
     static const char* const kTooLong[] = {
         "the /D= folder is too long", "the /LOG= path is too long",
-        "the /TYPE= name is too long", "the /COMPONENTS= list is too long"};
+        "the /TYPE= name is too long", "the /COMPONENTS= list is too long",
+        "the /LANG= language is too long"};
     static const char* const kEmpty[] = {
         "/D= names no folder", "/LOG= names no file", "/TYPE= names no type",
-        "/COMPONENTS= names no component"};
+        "/COMPONENTS= names no component", "/LANG= names no language"};
     if (!CopyValue(into.text, into.room, value, n)) {
       CopyText(message, room, kTooLong[option - 3]);
       return 0;

@@ -1,6 +1,6 @@
 // The engine's command line:
 //   _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS] [/ACCEPT]
-//                [/TYPE=NAME] [/COMPONENTS=NAME,...]
+//                [/TYPE=NAME] [/COMPONENTS=NAME,...] [/LANG=XX]
 // FOLDER comes as the launcher passes it, unquoted and possibly with blanks,
 // or in quotes; options count only after it, at the end.
 #pragma once
@@ -17,6 +17,7 @@ struct EngineOptions {
   int accept;               // /ACCEPT: the licence is accepted
   char typeName[kChoiceNameRoom];     // /TYPE=, "" when not given
   char componentList[kPatternsRoom];  // /COMPONENTS=, "" when not given
+  char language[8];                   // /LANG=, "" when not given
 };
 
 // Parses the arguments after the program's name (GetCommandLineA without

@@ -4,6 +4,7 @@
 
 #include "engine/engine_choices.h"
 #include "engine/engine_command_line.h"
+#include "engine/message_loader.h"
 #include "installer/install_text.h"
 #include "installer/setup_manifest_reader.h"
 #include "support/directory_path.h"
@@ -112,6 +113,7 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
   CopyText(setup->typeName, sizeof setup->typeName, options.typeName);
   CopyText(setup->componentList, sizeof setup->componentList,
            options.componentList);
+  CopyText(setup->language, sizeof setup->language, options.language);
   // The journal lives beside the log, where a silent install may write.
   unsigned folder = TextLength(setup->logPath);
   while (folder > 0 && setup->logPath[folder - 1] != '\\' &&
@@ -141,6 +143,8 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
       !ReadSetupIni(path, setup, message, room)) {
     return 0;
   }
+  LoadMessages(setup->disk1Folder, setup->iniPath, setup->language,
+               setup->languageFile, sizeof setup->languageFile);
   if (!FindCompanion(ownFolder, setup->disk1Folder, "setup.inf",
                      setup->manifestPath, sizeof setup->manifestPath, message,
                      room) ||

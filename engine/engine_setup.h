@@ -37,6 +37,8 @@ struct EngineSetup {
   int accept;                         // /ACCEPT: the licence accepted
   char typeName[kChoiceNameRoom];     // /TYPE=, "" when not given
   char componentList[kPatternsRoom];  // /COMPONENTS=, "" when not given
+  char language[8];                   // /LANG=, "" when not given
+  char languageFile[32];              // the LANG-XX.INI used, "" for none
   char* licenseText;                  // the pages' texts, CR LF, or
   char* infoBeforeText;               // null without the page
   char* infoAfterText;

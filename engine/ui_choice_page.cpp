@@ -8,6 +8,7 @@
 #include "engine/ui_text.h"
 #include "engine/ui_wizard_state.h"
 #include "installer/install_choices.h"
+#include "installer/message_table.h"
 
 namespace {
 
@@ -50,13 +51,14 @@ void ApplyChoice(HWND page, Wizard* wizard) {
   char problem[256] = "";
   if (NeededSpace(wizard->run, wizard->target, drives, &count, problem,
                   sizeof problem)) {
-    lstrcpyA(text, "Space needed:");
+    lstrcpynA(text, MessageText(kSpaceNeeded), 100);
     for (int i = 0; i < count; ++i) {
-      char drive[8] = "", amount[32];
+      char drive[8] = "", amount[32], part[100];
       lstrcpynA(drive, drives[i].folder, 3);
       FormatKilobytes(drives[i].needed, amount);
-      wsprintfA(text + lstrlenA(text), "%s %s on %s", i ? "," : "", amount,
-                drive);
+      ComposeMessage(part, sizeof part, kSpaceOnDrive, amount, drive);
+      if (lstrlenA(text) + lstrlenA(part) + 3 < static_cast<int>(sizeof text))
+        wsprintfA(text + lstrlenA(text), "%s %s", i ? "," : "", part);
     }
   }
   SetDlgItemTextA(page, IDC_CHOICE_SPACE, text);
@@ -73,14 +75,12 @@ int EnoughSpace(HWND page, Wizard* wizard) {
     return 1;  // the destination page has said why already
   for (int i = 0; i < count; ++i) {
     if (drives[i].known && drives[i].needed > drives[i].available) {
-      char needed[32], available[32], drive[8] = "", text[300];
+      char needed[32], available[32], drive[8] = "", text[1024];
       FormatKilobytes(drives[i].needed, needed);
       FormatKilobytes(drives[i].available, available);
       lstrcpynA(drive, drives[i].folder, 3);
-      wsprintfA(text,
-                "There is not enough free space on %s: this choice needs %s "
-                "there, and %s are free.",
-                drive, needed, available);
+      ComposeMessage(text, sizeof text, kChoiceNotEnoughSpace, drive, needed,
+                     available);
       MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
@@ -106,9 +106,10 @@ void InitChoices(HWND page, Wizard* wizard) {
       ShowWindow(box, SW_HIDE);
       continue;
     }
-    char amount[32], label[kChoiceTextRoom + 40];
+    char amount[32], label[kChoiceTextRoom + 200];
     FormatKilobytes(sizes[c], amount);
-    wsprintfA(label, "%s (%s)", choices.components[c].description, amount);
+    ComposeMessage(label, sizeof label, kComponentSize,
+                   choices.components[c].description, amount);
     SetWindowTextA(box, label);
   }
   // What the engine chose at the start: the first type, or the one given.
@@ -136,6 +137,7 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
     case WM_INITDIALOG:
       InitPage(page, lParam);
       wizard = FromPage(page);
+      SetDlgItemTextA(page, IDC_HEADING, MessageText(kChoiceTitle));
       InitChoices(page, wizard);
       return TRUE;
     case WM_DRAWITEM:

@@ -5,6 +5,7 @@
 
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_wizard_state.h"
+#include "installer/message_table.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ INT_PTR CALLBACK LicenseProc(HWND page, UINT message, WPARAM wParam,
     case WM_INITDIALOG:
       InitPage(page, lParam);
       wizard = FromPage(page);
-      ShowText(page, "Licence agreement", wizard->setup->licenseText);
+      ShowText(page, MessageText(kLicenseTitle), wizard->setup->licenseText);
       // Neither answer is given until the user gives one.
       CheckDlgButton(page, IDC_ACCEPT, BST_UNCHECKED);
       CheckDlgButton(page, IDC_DECLINE, BST_UNCHECKED);
@@ -76,7 +77,7 @@ INT_PTR CALLBACK InfoBeforeProc(HWND page, UINT message, WPARAM,
   switch (message) {
     case WM_INITDIALOG:
       InitPage(page, lParam);
-      ShowText(page, "Please read this before you go on",
+      ShowText(page, MessageText(kInfoBeforeTitle),
                FromPage(page)->setup->infoBeforeText);
       return TRUE;
     case WM_NOTIFY:
@@ -95,7 +96,7 @@ INT_PTR CALLBACK InfoAfterProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       InitPage(page, lParam);
-      ShowText(page, "Please read this before you start",
+      ShowText(page, MessageText(kInfoAfterTitle),
                FromPage(page)->setup->infoAfterText);
       return TRUE;
     case WM_DRAWITEM:

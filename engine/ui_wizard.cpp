@@ -15,6 +15,7 @@
 
 #include "engine/install_log.h"
 #include "engine/interactive.h"
+#include "engine/message_loader.h"
 #include "engine/ui_background.h"
 #include "engine/ui_choice_page.h"
 #include "engine/ui_folder_browse.h"
@@ -23,6 +24,7 @@
 #include "engine/ui_text.h"
 #include "engine/ui_text_pages.h"
 #include "engine/ui_wizard_state.h"
+#include "installer/message_table.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ void InitPage(HWND page, LPARAM lParam) {
   // in the middle as far as the screen allows.
   if (!wizard->sheet) {
     wizard->sheet = GetParent(page);
+    ApplySheetTexts(wizard->sheet);
     RECT r;
     GetWindowRect(wizard->sheet, &r);
     int width = r.right - r.left, height = r.bottom - r.top;
@@ -118,6 +121,7 @@ void InitPage(HWND page, LPARAM lParam) {
                  GetSystemMetrics(SM_CYSCREEN) - height - 24, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  ApplyPageTexts(page);
   SendDlgItemMessageA(page, IDC_HEADING, WM_SETFONT,
                       reinterpret_cast<WPARAM>(wizard->headingFont), FALSE);
 }
@@ -162,9 +166,7 @@ namespace {
 
 // Welcome and destination: leaving Setup before anything was installed.
 int ConfirmQuit(HWND page, const Wizard* wizard) {
-  return MessageBoxA(page,
-                     "Setup has not installed anything yet.\n\nDo you want "
-                     "to quit Setup?",
+  return MessageBoxA(page, MessageText(kExitSetupQuestion),
                      wizard->setup->title,
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
@@ -190,15 +192,10 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     case WM_INITDIALOG: {
       InitPage(page, lParam);
       Wizard* wizard = FromPage(page);
-      char text[768];
-      wsprintfA(text,
-                "This program installs %.200s on your computer.\n\n"
-                "Setup copies the files from the installation disks. Keep "
-                "the disks at hand: Setup asks for each one when it needs "
-                "it.\n\nChoose Next to go on, or Cancel to quit Setup.",
-                wizard->setup->title);
+      char text[1024];
+      ComposeMessage(text, sizeof text, kWelcomeText, wizard->setup->title);
       SetDlgItemTextA(page, IDC_WELCOME_TEXT, text);
-      wsprintfA(text, "Welcome to %.200s Setup", wizard->setup->title);
+      ComposeMessage(text, sizeof text, kWelcomeTitle, wizard->setup->title);
       SetDlgItemTextA(page, IDC_HEADING, text);
       return TRUE;
     }
@@ -218,6 +215,16 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
   return FALSE;
 }
 
+// ", 12 KB on C:" after a line's words (the first without its comma).
+void AppendSpace(char* line, int room, int index, const char* amount,
+                 const char* drive) {
+  char part[100];
+  ComposeMessage(part, sizeof part, kSpaceOnDrive, amount, drive);
+  int length = lstrlenA(line);
+  if (length + lstrlenA(part) + 3 >= room) return;
+  wsprintfA(line + length, "%s %s", index ? "," : "", part);
+}
+
 // The needed and free space of the folder typed, in the two lines below it.
 void ShowSpace(HWND page, Wizard* wizard) {
   char typed[MAX_PATH], folder[MAX_PATH];
@@ -229,22 +236,20 @@ void ShowSpace(HWND page, Wizard* wizard) {
   if (TrimFolder(typed, folder, sizeof folder) && IsFullPath(folder) &&
       NeededSpace(*wizard->setup, folder, drives, &count, problem,
                   sizeof problem)) {
-    lstrcpyA(needed, "Space needed:");
-    lstrcpyA(free, "Space free:");
+    lstrcpynA(needed, MessageText(kSpaceNeeded), 100);
+    lstrcpynA(free, MessageText(kSpaceFree), 100);
     for (int i = 0; i < count; ++i) {
       char drive[8] = "";
       lstrcpynA(drive, drives[i].folder, 3);
       char amount[32];
       FormatKilobytes(drives[i].needed, amount);
-      wsprintfA(needed + lstrlenA(needed), "%s %s on %s", i ? "," : "", amount,
-                drive);
+      AppendSpace(needed, sizeof needed, i, amount, drive);
       if (drives[i].known) {
         FormatKilobytes(drives[i].available, amount);
       } else {
-        lstrcpyA(amount, "unknown");
+        lstrcpynA(amount, MessageText(kSpaceUnknown), sizeof amount);
       }
-      wsprintfA(free + lstrlenA(free), "%s %s on %s", i ? "," : "", amount,
-                drive);
+      AppendSpace(free, sizeof free, i, amount, drive);
     }
   } else if (problem[0]) {
     lstrcpynA(needed, problem, sizeof needed);
@@ -260,17 +265,14 @@ int AcceptTarget(HWND page, Wizard* wizard) {
   char typed[MAX_PATH], folder[MAX_PATH];
   GetDlgItemTextA(page, IDC_TARGET_EDIT, typed, sizeof typed);
   if (!TrimFolder(typed, folder, sizeof folder) || !IsFullPath(folder)) {
-    MessageBoxA(page,
-                "Please type the full path of the folder to install into, "
-                "for example C:\\PROGRAM.",
-                title, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(page, MessageText(kTargetNotFullPath), title,
+                MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
-  char text[MAX_PATH + 300];
+  char text[1024];
   DWORD attributes = GetFileAttributesA(folder);
   if (attributes != 0xFFFFFFFF && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    wsprintfA(text, "%s is a file, not a folder. Please choose a folder.",
-              folder);
+    ComposeMessage(text, sizeof text, kTargetIsFile, folder);
     MessageBoxA(page, text, title, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
@@ -288,20 +290,15 @@ int AcceptTarget(HWND page, Wizard* wizard) {
       FormatKilobytes(drives[i].needed, needed);
       FormatKilobytes(drives[i].available, available);
       lstrcpynA(drive, drives[i].folder, 3);
-      wsprintfA(text,
-                "There is not enough free space on %s: the installation "
-                "needs %s there, and %s are free.\n\nFree some space, or "
-                "choose a folder on another drive.",
-                drive, needed, available);
+      ComposeMessage(text, sizeof text, kNotEnoughSpace, drive, needed,
+                     available);
       MessageBoxA(page, text, title, MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
   }
   if (attributes == 0xFFFFFFFF) {
     // Made by the install itself, which removes it again if it is undone.
-    wsprintfA(text,
-              "The folder %s does not exist.\n\nDo you want Setup to make it?",
-              folder);
+    ComposeMessage(text, sizeof text, kMakeFolderQuestion, folder);
     if (MessageBoxA(page, text, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
       return 0;
   }
@@ -316,6 +313,7 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
     case WM_INITDIALOG:
       InitPage(page, lParam);
       wizard = FromPage(page);
+      SetDlgItemTextA(page, IDC_HEADING, MessageText(kDestinationTitle));
       SendDlgItemMessageA(page, IDC_TARGET_EDIT, EM_LIMITTEXT, MAX_PATH - 1, 0);
       SetDlgItemTextA(page, IDC_TARGET_EDIT, wizard->target);
       EnableWindow(GetDlgItem(page, IDC_BROWSE), FolderBrowserAvailable());
@@ -331,7 +329,7 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
       }
       if (LOWORD(wParam) == IDC_BROWSE) {
         char chosen[MAX_PATH];
-        if (BrowseForFolder(page, "Choose the folder to install into:", chosen))
+        if (BrowseForFolder(page, MessageText(kBrowseForTarget), chosen))
           SetDlgItemTextA(page, IDC_TARGET_EDIT, chosen);
         return TRUE;
       }
@@ -375,10 +373,13 @@ void ShowSnapshot(HWND page, Wizard* wizard, const InstallProgress* progress) {
   char text[MAX_PATH + 32];
   // A snapshot that arrives while the prompt is open is older than it.
   if (!wizard->waitingForDisk) {
-    wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
+    char disk[16], count[16];
+    wsprintfA(disk, "%d", s.disk);
+    wsprintfA(count, "%d", s.diskCount);
+    ComposeMessage(text, sizeof text, kProgressDisk, disk, count);
     SetDlgItemTextA(page, IDC_DISK_TEXT, text);
   }
-  wsprintfA(text, "File: %s", s.fileName);
+  ComposeMessage(text, sizeof text, kProgressFile, s.fileName);
   SetDlgItemTextA(page, IDC_FILE_TEXT, text);
   ShowDiskPicture(wizard->background, s.diskFolder, s.disk);
 }
@@ -388,7 +389,8 @@ void StartInstall(HWND page, Wizard* wizard) {
   DWORD id = 0;
   wizard->worker = CreateThread(nullptr, 0, InstallThread, wizard, 0, &id);
   if (!wizard->worker) {
-    lstrcpyA(wizard->lastLog, "Setup could not start the installation.");
+    lstrcpynA(wizard->lastLog, MessageText(kCannotStartInstall),
+              sizeof wizard->lastLog);
     PostMessageA(page, kDoneMessage, kInstallFailed, 0);
   }
 }
@@ -401,6 +403,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       InitPage(page, lParam);
       wizard = FromPage(page);
       wizard->progressPage = page;
+      SetDlgItemTextA(page, IDC_HEADING, MessageText(kProgressTitle));
       SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETRANGE, 0,
                           MAKELPARAM(0, kProgressRange));
       return TRUE;
@@ -412,8 +415,9 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       return TRUE;
     case kAskDiskMessage: {
       DiskQuestion* question = reinterpret_cast<DiskQuestion*>(lParam);
-      char waiting[64];
-      wsprintfA(waiting, "Waiting for disk %d", static_cast<int>(wParam));
+      char waiting[200], disk[16];
+      wsprintfA(disk, "%d", static_cast<int>(wParam));
+      ComposeMessage(waiting, sizeof waiting, kWaitingForDisk, disk);
       SetDlgItemTextA(page, IDC_DISK_TEXT, waiting);
       wizard->waitingForDisk = 1;
       int answer = AskForDiskFolder(
@@ -465,9 +469,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
           if (!wizard->finished && !wizard->cancelRequested &&
               ConfirmCancelInstall(page, wizard->setup->title)) {
             wizard->cancelRequested = 1;
-            SetDlgItemTextA(page, IDC_STATUS_TEXT,
-                            "Cancelling: Setup is removing what it has "
-                            "installed so far. Please wait.");
+            SetDlgItemTextA(page, IDC_STATUS_TEXT, MessageText(kCancelling));
             EnableWindow(GetDlgItem(GetParent(page), IDCANCEL), FALSE);
           }
           SetResult(page, TRUE);
@@ -482,37 +484,27 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
 void ShowOutcome(HWND page, Wizard* wizard) {
   const char* title = wizard->setup->title;
   char text[1024];
-  const char* heading = "Setup is complete";
+  const char* heading = MessageText(kFinishedTitle);
   int& canStart = wizard->canStart;
   canStart = 0;
   switch (wizard->status) {
     case kInstalled:
-      wsprintfA(text, "%.200s has been installed in %s.", title,
-                wizard->target);
+      ComposeMessage(text, sizeof text, kFinishedText, title, wizard->target);
       canStart = wizard->setup->program[0] != '\0';
       break;
     case kInstalledRestartNeeded:
-      wsprintfA(text,
-                "%.200s has been installed in %s.\n\nSome files were in use "
-                "and are replaced when Windows restarts: restart your "
-                "computer before you use the program.",
-                title, wizard->target);
+      ComposeMessage(text, sizeof text, kFinishedRestartText, title,
+                     wizard->target);
       break;
     case kInstallCancelled:
-      heading = "Setup was cancelled";
-      lstrcpyA(text,
-               "The installation was cancelled. Everything it had installed "
-               "was removed: your computer is as it was before.");
+      heading = MessageText(kCancelledTitle);
+      ComposeMessage(text, sizeof text, kCancelledText);
       break;
     default: {
-      heading = "Setup failed";
+      heading = MessageText(kFailedTitle);
       char last[512];
       lstrcpyA(last, wizard->reason[0] ? wizard->reason : wizard->lastLog);
-      wsprintfA(text,
-                "The installation could not be completed, and everything it "
-                "had installed was removed: your computer is as it was "
-                "before.\n\n%.500s",
-                last);
+      ComposeMessage(text, sizeof text, kFailedText, last);
       break;
     }
   }
@@ -521,7 +513,7 @@ void ShowOutcome(HWND page, Wizard* wizard) {
   HWND start = GetDlgItem(page, IDC_START_PROGRAM);
   if (canStart) {
     char label[MAX_PATH + 32];
-    wsprintfA(label, "&Start %.200s now", wizard->setup->program);
+    ComposeMessage(label, sizeof label, kStartProgram, wizard->setup->program);
     SetWindowTextA(start, label);
     CheckDlgButton(page, IDC_START_PROGRAM, BST_CHECKED);
   }
@@ -530,7 +522,7 @@ void ShowOutcome(HWND page, Wizard* wizard) {
   int canRead = wizard->status == kInstalled && wizard->setup->readme[0];
   if (canRead) {
     char label[MAX_PATH + 32];
-    wsprintfA(label, "&Open %.200s now", wizard->setup->readme);
+    ComposeMessage(label, sizeof label, kOpenReadme, wizard->setup->readme);
     SetWindowTextA(readme, label);
     CheckDlgButton(page, IDC_OPEN_README, BST_CHECKED);
   }
@@ -547,8 +539,8 @@ void OpenReadme(HWND page, Wizard* wizard) {
   HINSTANCE opened =
       ShellExecuteA(page, "open", path, nullptr, wizard->target, SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(opened) > 32) return;
-  char text[MAX_PATH + 64];
-  wsprintfA(text, "Setup could not open %s.", path);
+  char text[1024];
+  ComposeMessage(text, sizeof text, kCannotOpen, path);
   MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -570,8 +562,8 @@ void StartProgram(HWND page, Wizard* wizard) {
     CloseHandle(process.hProcess);
     return;
   }
-  char text[MAX_PATH + 64];
-  wsprintfA(text, "Setup could not start %s.", path);
+  char text[1024];
+  ComposeMessage(text, sizeof text, kCannotStart, path);
   MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -683,9 +675,8 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   }
   // Pages made for a sheet that could not be shown go with the process.
   if (shown < 0) {
-    MessageBoxA(wizard->background,
-                "Setup could not show its pages; nothing was installed.",
-                setup.title, MB_OK | MB_ICONSTOP);
+    MessageBoxA(wizard->background, MessageText(kCannotShowPages), setup.title,
+                MB_OK | MB_ICONSTOP);
     wizard->status = kInstallFailed;
   }
 

@@ -54,7 +54,8 @@ TEST(EngineCommandLine, WithoutAFolderTheMessageIsTheUsageWithTheVersion) {
     EXPECT_STREQ(message,
                  "_install.ovr (diskloom) " DISKLOOM_VERSION
                  "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] "
-                 "[/NOICONS] [/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...]");
+                 "[/NOICONS] [/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...] "
+                 "[/LANG=XX]");
   }
 }
 
@@ -63,13 +64,14 @@ TEST(EngineCommandLine, TakesTheChoicesOfASilentInstall) {
   char message[200] = "";
   ASSERT_EQ(1,
             ParseEngineArguments("D:\\My Setup\\DISK1 /S /ACCEPT /TYPE=compact "
-                                 "/COMPONENTS=\"main, help\" /D=C:\\V",
+                                 "/COMPONENTS=\"main, help\" /D=C:\\V /LANG=de",
                                  &options, message, sizeof message))
       << message;
   EXPECT_STREQ("D:\\My Setup\\DISK1", options.folder);
   EXPECT_EQ(1, options.accept);
   EXPECT_STREQ("compact", options.typeName);
   EXPECT_STREQ("main, help", options.componentList);
+  EXPECT_STREQ("de", options.language);
   EXPECT_STREQ("C:\\V", options.target);
   ASSERT_EQ(
       1, ParseEngineArguments("A: /accept", &options, message, sizeof message));
@@ -85,6 +87,8 @@ TEST(EngineCommandLine, TakesTheChoicesOfASilentInstall) {
       {"A: /TYPE=abcdefghijabcdefghijabcdefghijabc",
        "the /TYPE= name is too long"},
       {"A: /ACCEPT yes", "unknown argument after /ACCEPT: yes"},
+      {"A: /LANG=", "/LANG= names no language"},
+      {"A: /LANG=portugues", "the /LANG= language is too long"},
   };
   for (const Refused& r : refused) {
     EXPECT_EQ(

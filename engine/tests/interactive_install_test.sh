@@ -16,7 +16,11 @@
 #   8. the licence declined (Next stays disabled), Cancel: status 2;
 #   9. the compact type from a set without a disk that holds none of its
 #      files: that disk never asked for, only the compact files installed;
-#  10. Custom with the manual unticked, from the same set.
+#  10. Custom with the manual unticked, from the same set;
+#  11. in German (LC_ALL and LANG de_DE.UTF-8, LANG-DE.INI on disk 1): the
+#      pages' texts from the language file, the Next button's from
+#      setup.ini's [Messages], which wins over it;
+#  12. silently with /LANG=FR, then UNINSTAL.EXE asks in French.
 # Every run passes the licence page (Next disabled until it is accepted)
 # and the read-me page before the destination.
 #
@@ -40,6 +44,7 @@ if [ -z "${DISKLOOM_OWN_DISPLAY:-}" ]; then
 fi
 
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
+kit_setup=$(cd "$(dirname "$0")/../../kit/setup" && pwd)
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlui.XXXXXX)
@@ -299,6 +304,39 @@ grep -q '^component: Intro movie and sounds (1,602 KB)'$'\r''\?$' "$work/custom.
 grep -q '^component: Manual (.* KB)'$'\r''\?$' "$work/custom.out" || fail "custom: the manual was not unticked"
 grep -q '^asked for disk' "$work/custom.out" && fail "custom: a disk was asked for"
 subset_tree custom "$drive_c/Installed/Velkor" data/movies doc data/SOUNDS.DAT
+
+echo "== 11. in German, a button's text from [Messages]"
+rm -rf "$drive_c/Installed" "$work/german"
+mkdir -p "$work/german"
+cp -R "$kit"/DISK* "$work/german/"
+cp "$kit_setup/LANG-DE.INI" "$kit_setup/LANG-FR.INI" "$work/german/DISK1/"
+printf '\r\n[Messages]\r\nButtonNext=Weiter (hier) >\r\n' >>"$work/german/DISK1/setup.ini"
+# Wine takes the user's language from LC_ALL here: LANG alone is not read
+# while the system has no de_DE locale of its own.
+LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 run german "$(winpath "$work/german/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+expect german 0
+german() { iconv -f cp1252 -t utf-8 <"$work/german.out" | tr -d '\r'; }
+german | grep -qx 'welcome: Willkommen beim Setup von Velkor Sample Product' || fail "german: the welcome page is not in German"
+german | grep -qx 'button: Weiter (hier) >' || fail "german: the Next button does not have the text of [Messages]"
+german | grep -q '^page: Lizenzvertrag: VELKOR' || fail "german: the licence page is not in German"
+german | grep -q '^destination: Benötigter Platz: .* KB auf C:' || fail "german: the destination page is not in German"
+german | grep -q '^finish: Setup ist abgeschlossen: Velkor Sample Product wurde in C:\\Installed\\Velkor installiert.' || fail "german: the finish page is not in German"
+
+echo "== 12. silently in French, then the uninstaller"
+rm -rf "$drive_c/Installed"
+wine "$work/german/DISK1/_install.ovr" "$(winpath "$work/german/DISK1")" /S /ACCEPT /LANG=fr \
+  '/D=C:\Installed\Velkor' '/LOG=C:\french.log' </dev/null
+status=$?
+expect french 0
+tr -d '\r' <"$drive_c/french.log" | grep -qx 'messages from LANG-FR.INI' || fail "french: the log does not name LANG-FR.INI"
+wine 'C:\Installed\Velkor\UNINSTAL.EXE' </dev/null >/dev/null 2>&1 &
+timeout 300 wine "$driver" "$title" - --uninstall </dev/null >"$work/french.out" 2>&1 || fail "french: the uninstaller's driver failed"
+wait
+french() { iconv -f cp1252 -t utf-8 <"$work/french.out" | tr -d '\r'; }
+french | sed 's/^/   /'
+french | grep -qx 'question: Retirer Velkor Sample Product et tous ses composants de cet ordinateur ?' || fail "french: the uninstaller does not ask in French"
+french | grep -q '^finish: Velkor Sample Product a été retiré de cet ordinateur.' || fail "french: the uninstaller does not end in French"
+[ ! -e "$drive_c/Installed/Velkor/VELKOR.EXE" ] || fail "french: the product was not removed"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

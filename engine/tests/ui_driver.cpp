@@ -510,7 +510,9 @@ int main(int argc, char** argv) {
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
   if (!engine) Fail("cannot open the engine's process");
 
-  WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  HWND welcome = WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  printf("welcome: %s\n", TextOf(GetDlgItem(welcome, IDC_HEADING)).c_str());
+  printf("button: %s\n", TextOf(GetDlgItem(sheet, kWizardNext)).c_str());
   printf("centre on the welcome page: %s\n", CentreColour().c_str());
   Shoot("welcome");
   if (quitAtWelcome) {
