@@ -9,12 +9,23 @@
 
 namespace {
 
+const int kSheetNextButton = 0x3024;  // the sheet's own Next button
+
 // A page's text in its read-only box, the caret at the start rather than
 // the whole text selected.
 void ShowText(HWND page, const char* heading, const char* text) {
   SetDlgItemTextA(page, IDC_HEADING, heading);
   SetDlgItemTextA(page, IDC_INFO_TEXT, text);
   SendDlgItemMessageA(page, IDC_INFO_TEXT, EM_SETSEL, 0, 0);
+}
+
+// A multi-line box keeps Enter for itself: the focus starts on Next, so that
+// Enter goes on as on every other page (Tab reaches the box to scroll it).
+void FocusNext(HWND page) {
+  HWND sheet = GetParent(page);
+  PostMessageA(sheet, WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(GetDlgItem(sheet, kSheetNextButton)),
+               TRUE);
 }
 
 void ShowLicenseButtons(HWND page, const Wizard* wizard) {
@@ -83,6 +94,7 @@ INT_PTR CALLBACK InfoBeforeProc(HWND page, UINT message, WPARAM,
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == PSN_SETACTIVE) {
         PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+        FocusNext(page);
         SetResult(page, 0);
         return TRUE;
       }
@@ -109,6 +121,7 @@ INT_PTR CALLBACK InfoAfterProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
         int installed = wizard->status == kInstalled ||
                         wizard->status == kInstalledRestartNeeded;
         PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
+        if (installed) FocusNext(page);
         SetResult(page, installed ? 0 : -1);
         return TRUE;
       }

@@ -15,7 +15,8 @@
 // pages are driven with the keyboard alone (Esc on the welcome page, N to
 // stay, Enter on each page and on the question, Esc on the finish page) and
 // TARGET must be the folder the page proposes. Licence and information
-// pages are passed with Next (the licence accepted first; with
+// pages are passed with Next, or Enter with --keys (the licence accepted
+// first, with Alt+A under --keys; with
 // --cancel-at-licence declined and Setup left); on the choice page --type N
 // picks the Nth type and --untick N clears the Nth component's box. The
 // finish page's read-me box is cleared. --start-program: the finish
@@ -212,6 +213,16 @@ void Type(HWND window, BYTE key) {
   Sleep(300);
   keybd_event(key, 0, 0, 0);
   keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// Alt and a key, as a user takes a control by its underlined letter.
+void TypeAlt(HWND window, BYTE key) {
+  SetForegroundWindow(window);
+  Sleep(300);
+  keybd_event(VK_MENU, 0, 0, 0);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
 }
 
 void RemoveTree(const std::string& path) {
@@ -412,13 +423,21 @@ bool PassTextPages(HWND sheet, HANDLE engine) {
         EndWithEngine(engine);
         return false;
       }
-      Click(page, IDC_ACCEPT);
+      if (useKeys) {
+        TypeAlt(sheet, 'A');  // "I &accept the agreement"
+      } else {
+        Click(page, IDC_ACCEPT);
+      }
       WaitFor("Next after accepting", [&] { return IsEnabledNext(sheet); });
       printf("licence: Next enabled after accepting\n");
     } else {
       Shoot("information");
     }
-    PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+    if (useKeys) {
+      Type(sheet, VK_RETURN);
+    } else {
+      PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+    }
     WaitFor("the page to change", [&] { return CurrentPage(sheet) != page; });
   }
 }
@@ -454,7 +473,11 @@ void PassChoicePage(HWND sheet) {
   }
   printf("choice: %s\n", TextOf(GetDlgItem(page, IDC_CHOICE_SPACE)).c_str());
   Shoot("choice");
-  PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  if (useKeys) {
+    Type(sheet, VK_RETURN);
+  } else {
+    PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  }
 }
 
 int main(int argc, char** argv) {
