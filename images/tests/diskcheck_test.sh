@@ -81,6 +81,13 @@ lineno_of() { tr -d '\r' <"$set_base/DISK1/setup.inf" | awk -F, -v d="$1" '$1 + 
 f2=$(path_of 2) f3=$(path_of 3) f4=$(path_of 4)
 w2=${f2//\//\\} w3=${f3//\//\\}
 
+# A page's text that setup.ini names, gone from DISK1.
+damaged nolicence
+rm "$work/nolicence/DISK1/LICENSE.TXT"
+check nolicence 1 "$work/nolicence" && pass
+reports nolicence "DISK1: setup.ini names License=LICENSE.TXT, but DISK1 has no such file"
+reports nolicence "diskcheck: 1 problem"
+
 damaged truncated
 size=$(stat -c %s "$work/truncated/DISK2/$f2")
 truncate -s $((size - 100)) "$work/truncated/DISK2/$f2"
@@ -176,7 +183,7 @@ check notree 0 "$work/notree" && reports notree "the files were not compared wit
 # but takes two 2048-byte clusters.
 check dmf 0 --format dmf "$set_base" && {
   for n in 1 2 3 4; do reports dmf "DISK$n fits a 1680 KB DMF image: "; done
-  reports dmf "DISK1 fits a 1680 KB DMF image: 604160 bytes and 6 root entries to spare"
+  reports dmf "DISK1 fits a 1680 KB DMF image: 600064 bytes and 4 root entries to spare"
 }
 small=$work/small
 cp -R "$sample" "$small"

@@ -346,13 +346,13 @@ for f in 1440 1200 2880 dmf dmf1024; do
   [ "$(cat "$base/DISKS.M3U")" = "$(printf '%s\n' "${images[@]}")" ] && pass || { fail "$f: DISKS.M3U"; cat "$base/DISKS.M3U"; }
   rm -f "$base"/DISK*.IMG
 done
-# Disk 1's root holds only names in one case per part: the label and nine
+# Disk 1's root holds only names in one case per part: the label and eleven
 # short entries, no long-name entry (attributes 0F), where long names took
-# eighteen. The DMF root folder is the 512 bytes after the boot sector and
+# two entries for each. The DMF root folder is the 512 bytes after the boot sector and
 # the two FATs of 3 sectors.
 di --format dmf "$base/DISK1" "$work/disk1.img" >/dev/null
 root_entries() { od -An -v -tu1 -j 3584 -N 512 -w32 "$1" | awk -v want="${2:-}" '$1 != 0 && (want == "" || $12 == want)' | wc -l; }
-[ "$(root_entries "$work/disk1.img")" -eq 10 ] && [ "$(root_entries "$work/disk1.img" 15)" -eq 0 ] &&
+[ "$(root_entries "$work/disk1.img")" -eq 12 ] && [ "$(root_entries "$work/disk1.img" 15)" -eq 0 ] &&
   mdir -i "$work/disk1.img" :: | grep -q '^launcher exe ' && mdir -i "$work/disk1.img" :: | grep -q '^root  *<DIR>' && pass ||
   { fail "disk 1's root: $(root_entries "$work/disk1.img") entries: $(mdir -i "$work/disk1.img" ::)"; }
 
