@@ -3,7 +3,7 @@
 //
 //   diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER IMAGE
 //   diskimage --all [--format F] BASE
-//   diskimage --version
+//   diskimage --version | --help
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,27 @@ const char kUsage[] =
     "IMAGE\n"
     "       diskimage --all [--format 1440|1200|720|2880] BASE\n"
     "       diskimage --version\n";
+
+const char kHelp[] =
+    "Writes a raw FAT12 floppy image of a folder, or one of every DISKn "
+    "folder\nof a disk set, for an emulator or a floppy writer.\n"
+    "\n"
+    "usage: diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER "
+    "IMAGE\n"
+    "       diskimage --all [--format 1440|1200|720|2880] BASE\n"
+    "       diskimage --version | --help\n"
+    "\n"
+    "  --all          BASE\\DISKn.IMG for every DISKn of BASE, labelled "
+    "DISKn;\n"
+    "                 none is written unless all of them fit\n"
+    "  --format F     kilobytes of the floppy: 1440 (default, 1.44 MB), 1200,\n"
+    "                 720, 2880\n"
+    "  --label TEXT   the volume label (default: the folder's name, where it\n"
+    "                 makes one)\n"
+    "\n"
+    "examples: diskimage --all PKG\n"
+    "          diskimage --label DISK1 PKG\\DISK1 DISK1.IMG\n"
+    "exit status: 0 written, 1 failed (no image left half-written), 2 usage\n";
 
 int Usage(const char* problem) {
   fprintf(stderr, "diskimage: %s\ndiskimage (%s) %s\n%s", problem,
@@ -50,8 +71,8 @@ int PrepareDisk(const FloppyFormat& format, PreparedDisk* disk,
   disk->layout = PlanImage(&disk->tree, format);
   std::string shortfall = DescribeShortfall(disk->layout, format);
   if (!shortfall.empty()) {
-    fprintf(stderr, "diskimage: %s does not fit a %u KB image: %s\n",
-            disk->name.c_str(), format.kilobytes, shortfall.c_str());
+    fprintf(stderr, "diskimage: %s does not fit a %s image: %s\n",
+            disk->name.c_str(), format.name, shortfall.c_str());
     return 0;
   }
   return 1;
@@ -93,6 +114,11 @@ int RefuseFolderAsImage(const std::string& image) {
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("diskimage (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    printf("diskimage (%s) %s\n%s", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION,
+           kHelp);
     return 0;
   }
   uint32_t kilobytes = 1440;
@@ -191,8 +217,8 @@ int main(int argc, char** argv) {
     }
     uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) *
                     ClusterBytes(format);
-    printf("%s fits a %u KB image (%u bytes to spare)\n", disk.name.c_str(),
-           format.kilobytes, free);
+    printf("%s fits a %s image (%u bytes to spare)\n", disk.name.c_str(),
+           format.name, free);
   }
   if (!allFit) {
     fprintf(stderr, "diskimage: no image was written\n");

@@ -4,11 +4,11 @@ namespace {
 
 // The standard geometries of the four PC floppy formats.
 const FloppyFormat kFormats[] = {
-    // kB, sectors, per cluster, root, per FAT, per track, heads, media
-    {1440, 2880, 1, 224, 9, 18, 2, 0xF0},
-    {1200, 2400, 1, 224, 7, 15, 2, 0xF9},
-    {720, 1440, 2, 112, 3, 9, 2, 0xF9},
-    {2880, 5760, 2, 240, 9, 36, 2, 0xF0},
+    // kB, sectors, per cluster, root, per FAT, per track, heads, media, name
+    {1440, 2880, 1, 224, 9, 18, 2, 0xF0, "1.44 MB"},
+    {1200, 2400, 1, 224, 7, 15, 2, 0xF9, "1.2 MB"},
+    {720, 1440, 2, 112, 3, 9, 2, 0xF9, "720 KB"},
+    {2880, 5760, 2, 240, 9, 36, 2, 0xF0, "2.88 MB"},
 };
 
 }  // namespace

@@ -67,6 +67,7 @@ struct FloppyFormat {
   uint32_t sectorsPerTrack;
   uint32_t heads;
   uint8_t media;
+  const char* name;  // as messages name it: "1.44 MB", "720 KB"
 };
 
 constexpr uint32_t kSectorBytes = 512;
