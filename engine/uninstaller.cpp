@@ -1,9 +1,11 @@
+#include "engine/uninstaller.h"
+
 #include <windows.h>
 
 #include "diskloom_version.h"
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
-#include "engine/uninstaller.h"
+#include "engine/standard_streams.h"
 #include "installer/install_text.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_run.h"
@@ -55,7 +57,9 @@ class UninstallReport final : public UninstallObserver {
   UninstallReport(InstallLog& log, int silent, const char* title)
       : log_(log), silent_(silent), title_(title), kept_(0) {}
   void LogLine(const char* text) override {
-    if (SamePrefixNoCase(text, "kept ", 5) && !SamePrefixNoCase(text, "kept the", 8)) kept_ = 1;
+    if (SamePrefixNoCase(text, "kept ", 5) &&
+        !SamePrefixNoCase(text, "kept the", 8))
+      kept_ = 1;
     log_.WriteLine(text);
   }
   int AskRemoveShared(const char* path) override {
@@ -87,6 +91,21 @@ int OwnFolder(char* program, char* folder, uint32_t room) {
   return 1;
 }
 
+const char kUsage[] =
+    "UNINSTAL.EXE (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+    "\r\n"
+    "Removes the product that the install put in this folder.\r\n"
+    "\r\n"
+    "usage: UNINSTAL.EXE [/S] [/LOG=FILE]\r\n"
+    "       UNINSTAL.EXE /? | --help\r\n"
+    "\r\n"
+    "  /S         silent: no question, no window\r\n"
+    "  /LOG=FILE  write what was removed and kept to FILE\r\n"
+    "\r\n"
+    "example: C:\\VELKOR\\UNINSTAL.EXE /S /LOG=C:\\UNINST.LOG\r\n"
+    "exit status: 0 removed, 1 failed, 2 cancelled, 3 removed, Windows must\r\n"
+    "             restart\r\n";
+
 }  // namespace
 
 int IsUninstaller() {
@@ -96,6 +115,10 @@ int IsUninstaller() {
 }
 
 int RunUninstaller(const char* commandLine) {
+  if (AsksForHelp(SkipProgramName(commandLine))) {
+    ShowUsage(kUsage, "Uninstall");
+    return 0;
+  }
   char program[kPathRoom], folder[kPathRoom];
   UninstallerOptions options;
   int parsed = ParseOptions(SkipProgramName(commandLine), &options);
@@ -131,8 +154,8 @@ int RunUninstaller(const char* commandLine) {
     FormatText(question, sizeof question,
                "Remove %s and all of its components from this computer?",
                title);
-    if (MessageBoxA(nullptr, question, title,
-                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (MessageBoxA(nullptr, question, title, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
       return kUninstallCancelled;
     }
   }
@@ -155,19 +178,18 @@ int RunUninstaller(const char* commandLine) {
   if (!options.silent) {
     char done[kPathRoom + 400];
     if (outcome == kUninstallFailed) {
-      FormatText(done, sizeof done,
-                 "%s could not be removed completely.", title);
+      FormatText(done, sizeof done, "%s could not be removed completely.",
+                 title);
     } else {
-      FormatText(done, sizeof done, "%s was removed from this computer.%s%s",
-                 title,
-                 report.Kept()
-                     ? "\n\nSome files were kept (they changed since the "
-                       "install, or lie outside its folders); UNINSTAL.LOG "
-                       "names them."
-                     : "",
-                 outcome == kUninstalledRestartNeeded
-                     ? "\n\nRestart Windows to finish the removal."
-                     : "");
+      FormatText(
+          done, sizeof done, "%s was removed from this computer.%s%s", title,
+          report.Kept() ? "\n\nSome files were kept (they changed since the "
+                          "install, or lie outside its folders); UNINSTAL.LOG "
+                          "names them."
+                        : "",
+          outcome == kUninstalledRestartNeeded
+              ? "\n\nRestart Windows to finish the removal."
+              : "");
     }
     MessageBoxA(nullptr, done, title,
                 MB_OK | (outcome == kUninstallFailed ? MB_ICONSTOP

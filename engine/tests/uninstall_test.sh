@@ -106,6 +106,15 @@ expect_counts "second install" 2
 [ "$(entries)" -eq 1 ] || fail "after two installs there are $(entries) uninstall entries"
 [ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "the log does not hold both installs"
 
+# Its usage on standard output, and nothing removed.
+for word in '/?' --help; do
+  status=0
+  wine "$t/UNINSTAL.EXE" "$word" </dev/null >"$work/usage.out" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && grep -q "^usage: UNINSTAL.EXE \[/S\] \[/LOG=FILE\]" "$work/usage.out" ||
+    fail "UNINSTAL.EXE $word: status $status: $(cat "$work/usage.out")"
+done
+[ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "UNINSTAL.EXE /? changed its log"
+
 uninstall "$t" uninstall-once
 expect_status "first uninstall" 0
 expect_counts "first uninstall" 1
