@@ -9,6 +9,7 @@
 #include "engine/interactive.h"
 #include "engine/silent_install.h"
 #include "engine/standard_streams.h"
+#include "engine/ui_placement.h"
 #include "engine/uninstaller.h"
 #include "installer/setup_manifest_reader.h"
 
@@ -36,6 +37,8 @@ const char kUsage[] =
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // The wizard, the uninstaller's questions and every message box alike.
+  CenterEveryBox();
   // Copied into the target as UNINSTAL.EXE, the engine is the uninstaller.
   if (IsUninstaller()) return RunUninstaller(GetCommandLineA());
   if (AsksForHelp(SkipProgramName(GetCommandLineA()))) {

@@ -143,10 +143,18 @@ same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
 in_system folder-set "$kit/system"
 grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
 grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
-# The middle of the screen is pixel (40, 30) of disk 1's 80 x 60 picture,
-# palette index (40 + 30) * 2 = 140, which the sample maps to (140, 70, 115).
-grep -q '^centre on the welcome page: 140,70,115' "$work/folder-set.out" ||
-  fail "folder-set: the background does not show disk 1's picture in the middle"
+# Disk 1's 80 x 60 picture fills the screen: left of the wizard the driver
+# reads its pixel (12, 30), palette index (12 + 30) * 2 = 84, which the
+# sample maps to (84, 42, 171).
+grep -q '^background on the welcome page: 84,42,171' "$work/folder-set.out" ||
+  fail "folder-set: the background does not show disk 1's picture across the screen"
+# The wizard and its boxes stand in the middle of the work area on every
+# page (see also wizard_placement_test.sh for other screens).
+off_centre=$(tr -d '\r' <"$work/folder-set.out" "$work/floppy.out" | grep '^placed ' |
+  awk -F'by ' '{ split($2, d, ","); if (d[1] > 3 || d[1] < -3 || d[2] > 3 || d[2] < -3) print }')
+[ -z "$off_centre" ] || fail "windows off the work area's middle: $off_centre"
+[ "$(tr -d '\r' <"$work/folder-set.out" | grep -c '^placed .* page:')" -ge 4 ] ||
+  fail "folder-set: not every page's place was read"
 
 echo "== 2. the keyboard alone"
 run keys "$(winpath "$kit/DISK1/launcher.exe")" 'C:\VELKOR' --keys
@@ -170,11 +178,11 @@ for n in $(seq 2 "$disks"); do
   grep -q "^asked for disk $n in \"C:\\\\floppy\"" "$work/floppy.out" ||
     fail "floppy: disk $n was not asked for in the floppy folder"
 done
-# Disk 2 has no picture: the plain gradient, (0, 0, 128) half-way down. Disk
-# 3's picture has its white band across the middle.
-grep -q '^centre while asking for disk 3: 0,0,128' "$work/floppy.out" ||
-  fail "floppy: the background is not plain while disk 2 (no picture) is read"
-grep -q '^centre while asking for disk 4: 255,255,255' "$work/floppy.out" ||
+# Disk 2 has no picture: disk 1's stays while it is read. Disk 3's picture
+# has its white band across the middle.
+grep -q '^background while asking for disk 3: 84,42,171' "$work/floppy.out" ||
+  fail "floppy: disk 1's picture does not stay while disk 2 (no picture) is read"
+grep -q '^background while asking for disk 4: 255,255,255' "$work/floppy.out" ||
   fail "floppy: the background does not show disk 3's picture"
 
 echo "== 4. a damaged file on the last disk, mended, Retry"
