@@ -119,11 +119,11 @@ echo "== packing the sample"
 kit="$work/sample"
 cp -R "$sample" "$kit"
 cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
-# The program that the finish page starts: one that leaves a trace.
-cp "$stand_in" "$kit/root/START.EXE"
-sed -i 's/^Program=.*/Program=START.EXE\r/' "$kit/setup/setup.ini"
-grep -q '^Program=START.EXE' "$kit/setup/setup.ini" || { echo "setup.ini has no Program= line to change"; exit 1; }
+# The program that the finish page starts, the sample's Program=: one that
+# leaves a trace.
 wine "$assets" "$(winpath "$kit")" </dev/null
+grep -q '^Program=VELKOR.EXE' "$kit/setup/setup.ini" || { echo "setup.ini does not start VELKOR.EXE"; exit 1; }
+cp "$stand_in" "$kit/root/VELKOR.EXE"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"
 wine "$kit/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
 [ -f "$kit/DISK1/setup.inf" ] || { cat "$work/pack.console"; echo "diskloom did not pack the sample"; exit 1; }
@@ -135,8 +135,8 @@ run folder-set "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --st
 expect folder-set 0
 started="$drive_c/Installed/Velkor/engine-command-line.txt"
 for _ in $(seq 100); do [ -f "$started" ] && break; sleep 0.2; done
-if [ "$(cat "$started" 2>/dev/null)" != '"C:\Installed\Velkor\START.EXE"' ]; then
-  fail "folder-set: Program= was not started as \"C:\Installed\Velkor\START.EXE\" ($(cat "$started" 2>/dev/null))"
+if [ "$(cat "$started" 2>/dev/null)" != '"C:\Installed\Velkor\VELKOR.EXE"' ]; then
+  fail "folder-set: Program= was not started as \"C:\Installed\Velkor\VELKOR.EXE\" ($(cat "$started" 2>/dev/null))"
 fi
 rm -f "$started"
 same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"

@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  bool progressShot = false;
+  bool progressShot = false, progressPlaced = false;
   DWORD start = GetTickCount();
   for (;;) {
     if (GetTickCount() - start > 5 * kWaitMs)
@@ -504,6 +504,11 @@ int main(int argc, char** argv) {
     if (current && GetDlgItem(current, IDC_FINISH_TEXT) &&
         IsWindowVisible(current))
       break;
+    if (!progressPlaced && current && GetDlgItem(current, IDC_PROGRESS_BAR) &&
+        IsWindowVisible(current)) {
+      ReportPlacement(sheet, "progress page");
+      progressPlaced = true;
+    }
     HWND prompt = FindDialogWith(IDC_DISK_FOLDER, sheet);
     if (prompt) {
       if (!progressShot && !shotsFolder.empty()) {
@@ -539,6 +544,7 @@ int main(int argc, char** argv) {
   }
 
   page = CurrentPage(sheet);
+  ReportPlacement(sheet, "finish page");
   printf("finish: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
          TextOf(GetDlgItem(page, IDC_FINISH_TEXT)).c_str());
   HWND startBox = GetDlgItem(page, IDC_START_PROGRAM);

@@ -189,6 +189,13 @@ grep -qF "question: Remove $title and all of its components" "$work/driven" || f
 grep -qF "finish: $title was removed from this computer." "$work/driven" || fail "interactive: no finish message"
 grep -qF "uninstaller exit status 0" "$work/driven" || fail "interactive: the uninstaller failed"
 [ ! -f "$t4/VELKOR.EXE" ] || fail "interactive: VELKOR.EXE is still there"
+# Its boxes stand in the middle of the work area.
+for box in question finish; do
+  line=$(tr -d '\r' <"$work/driven" | grep "^placed uninstall $box: ")
+  read -r dx dy < <(sed 's/.* by \(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)$/\1 \2/' <<<"$line")
+  [ -n "$line" ] && [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] ||
+    fail "interactive: the $box box is not in the middle: ${line:-its place was not read}"
+done
 if [ -n "${DISKLOOM_SHOTS:-}" ]; then cp "$work/shots"/*.bmp "$DISKLOOM_SHOTS/" 2>/dev/null; fi
 
 if [ "$failures" -ne 0 ]; then
