@@ -263,7 +263,7 @@ void Checker::Summarise(uint32_t number, DiskState* disk) {
     summary += "; " + std::to_string(charged) + " of " +
                std::to_string(capacity) + " bytes by the builder's charges";
     JudgeCapacity(name, charged, capacity, disk);
-    const FloppyFormat& floppy = *FindFloppyFormat(1440);
+    const FloppyFormat& floppy = *FindFloppyFormat("1440");
     ImageTree tree;
     std::string error;
     if (!ScanImageFolder(disk->folder, &tree, &error)) {
