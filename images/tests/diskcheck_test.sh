@@ -223,7 +223,7 @@ check formatnone 2 "$set_base" --format && pass
 
 # Bad command lines and bases.
 mkdir -p "$work/empty"
-check help 0 --help && reports help "usage: diskcheck [--size N] BASE"
+check help 0 --help && reports help "usage: diskcheck [--size N] [--format F] BASE"
 check noargs 2 && pass
 check option 2 --fast "$set_base" && pass
 check sizeword 2 --size big "$set_base" && pass
