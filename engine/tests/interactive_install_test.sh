@@ -165,12 +165,13 @@ sleep 2
 same_tree keys "$kit/root" "$drive_c/VELKOR"
 
 echo "== 3. one floppy folder, swapped at each prompt"
-rm -rf "$drive_c/Installed"
+# Into setup.ini's own Target=, as the pictures of the pages show it.
+rm -rf "$drive_c/Installed" "$drive_c/VELKOR"
 mkdir -p "$drive_c/floppy"
 cp -R "$kit/DISK1/." "$drive_c/floppy/"
-run floppy 'C:\floppy\launcher.exe' 'C:\Installed\Velkor' --swap 'C:\floppy' "$(winpath "$kit")"
+run floppy 'C:\floppy\launcher.exe' 'C:\VELKOR' --swap 'C:\floppy' "$(winpath "$kit")"
 expect floppy 0
-same_tree floppy "$kit/root" "$drive_c/Installed/Velkor"
+same_tree floppy "$kit/root" "$drive_c/VELKOR"
 in_system floppy "$kit/system"
 asked=$(grep -c '^asked for disk' "$work/floppy.out")
 [ "$asked" -eq $((disks - 1)) ] || fail "floppy: $asked disk prompts for $disks disks"
