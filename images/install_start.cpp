@@ -1,6 +1,7 @@
 #include "images/install_start.h"
 
 #include "images/disk_folders.h"
+#include "installer/path_safety.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -21,15 +22,16 @@ const Piece kPieces[] = {
     {"lz32.dll", "a file the launcher copies with the engine"},
 };
 
-// The longest value each key may have: the engine's and the launcher's
-// buffers less the byte that tells a cut value from a whole one.
+// The longest value each key may have: the engine's buffers less the
+// terminating zero, the launcher's less the byte that tells a cut value
+// from a whole one as well.
 struct KeyRoom {
   const char* key;
   size_t longest;
 };
 const KeyRoom kKeyRooms[] = {
-    {"Title", 254},   {"Group", 254},  {"Target", 258},
-    {"Program", 258}, {"Splash", 254},
+    {"Title", 255},   {"Group", 255},  {"Target", 259},
+    {"Program", 259}, {"Splash", 254},
 };
 
 std::string UpperCased(std::string text) {
@@ -130,6 +132,12 @@ void CheckSetupSection(const std::map<std::string, std::string>& keys,
   } else if (!IsFullPath(target->second)) {
     problems->push_back("DISK1: setup.ini: Target=" + target->second +
                         " is not a full path such as C:\\VELKOR");
+  }
+  auto group = keys.find("GROUP");
+  if (group != keys.end() && !group->second.empty() &&
+      !IsSafeRelativePath(group->second.c_str())) {
+    problems->push_back("DISK1: setup.ini: Group=" + group->second +
+                        " names an unsafe folder");
   }
   for (const KeyRoom& room : kKeyRooms) {
     auto key = keys.find(UpperCased(room.key));

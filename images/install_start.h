@@ -25,9 +25,10 @@ void CheckInstallStart(const std::string& disk1Folder,
                        std::vector<std::string>* problems,
                        std::vector<std::string>* notes);
 
-// The [Setup] section, as keys holds it: a Target= that is not a full path
-// and values too long for the engine or the launcher are problems (the
-// engine stops on them); no Target= at all is a note.
+// The [Setup] section, as keys holds it: a Target= that is not a full path,
+// a Group= that could leave the Start menu and values too long for the
+// engine or the launcher are problems (the engine stops on them); no
+// Target= at all is a note.
 void CheckSetupSection(const std::map<std::string, std::string>& keys,
                        std::vector<std::string>* problems,
                        std::vector<std::string>* notes);

@@ -79,3 +79,8 @@ int InstallWriteUninstallEntry(const char* key, const char* displayName,
                                const char* uninstallString) {
   return Granted() && WriteUninstallEntry(key, displayName, uninstallString);
 }
+
+int InstallWriteUninstallValue(const char* key, const char* name,
+                               const char* value) {
+  return Granted() && WriteUninstallValue(key, name, value);
+}

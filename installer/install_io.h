@@ -35,3 +35,5 @@ int InstallSetWriteDate(FileHandle file, int year, int month, int day);
 int InstallWriteSharedCount(const char* path, uint32_t count);
 int InstallWriteUninstallEntry(const char* key, const char* displayName,
                                const char* uninstallString);
+int InstallWriteUninstallValue(const char* key, const char* name,
+                               const char* value);

@@ -33,9 +33,11 @@ enum class JournalAction : int32_t {
                        // kept: its count before, in decimal
   kRegisteredUninstall = 9,  // path: the Uninstall key written; kept: "1"
                              // when it was there before (it then stays)
-  kMadeShortcut = 10,  // path: a shortcut file that was not there
-  kMadeProgmanGroup = 11,  // path: a Program Manager group that was not there
-  kMadeProgmanItem = 12,   // path: its group; kept: the item's title
+  kMadeShortcut = 10,        // path: a shortcut file that was not there
+  kMadeProgmanGroup = 11,    // path: a Program Manager group that was not there
+  kMadeProgmanItem = 12,     // path: its group; kept: the item's title
+  kSealedLog = 13,  // path: the Uninstall key given the log's digest; kept:
+                    // the digest it held before, "" when none
 };
 
 // Room for the temporary names made beside a destination path.
@@ -81,6 +83,10 @@ class InstallJournal {
   // WriteUninstallEntry). 1 when done.
   int RegisterUninstall(const char* key, const char* displayName,
                         const char* uninstallString, InstallObserver& observer);
+  // Keeps the digest of the uninstall log just written in the product's
+  // uninstall entry (see uninstall_seal.h). 1 when done.
+  int SealUninstallLog(const char* key, const char* digest,
+                       InstallObserver& observer);
   // Records a shortcut about to be made at path (not there before). 1 when
   // recorded.
   int NoteShortcut(const char* path, InstallObserver& observer);

@@ -163,7 +163,7 @@ check upper 0 "$work/upper" && pass
 ini_cases=(
   "nosection|1|[Other]\r\nTarget=C:\\V\r\n|DISK1: setup.ini has no [Setup] section"
   "relative|1|[Setup]\r\nTarget=VELKOR\r\n|DISK1: setup.ini: Target=VELKOR is not a full path such as C:\\VELKOR"
-  "longtitle|1|[Setup]\r\nTarget=C:\\V\r\nTitle=$(printf 't%.0s' $(seq 255))\r\n|DISK1: setup.ini: the value of Title= has 255 characters, more than the 254 that setup reads"
+  "longtitle|1|[Setup]\r\nTarget=C:\\V\r\nTitle=$(printf 't%.0s' $(seq 256))\r\n|DISK1: setup.ini: the value of Title= has 256 characters, more than the 255 that setup reads"
   "notarget|0|[setup]\r\ntitle=T\r\n|note: DISK1: setup.ini gives no Target=: a silent install needs /D="
 )
 for c in "${ini_cases[@]}"; do
