@@ -46,7 +46,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   EngineSetup setup;
-  RecordArray manifest(sizeof(ManifestEntry));
+  RecordArray manifest(sizeof(ManifestEntry), RecordGrowth::kDoubling);
   char message[kManifestMessageRoom];
   if (!LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
                        sizeof message)) {

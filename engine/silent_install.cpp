@@ -1,5 +1,6 @@
 #include "engine/silent_install.h"
 
+#include "engine/engine_choices.h"
 #include "engine/install_log.h"
 #include "engine/standard_streams.h"
 #include "installer/install_text.h"
@@ -57,6 +58,10 @@ int RunSilentInstall(const EngineSetup& setup) {
     log.WriteLine(kNoTarget);
     log.WriteLine("exit status 1");
     TellCaller(kNoTarget, setup.logPath);
+    return kInstallFailed;
+  }
+  if (!SilentMayInstall(setup, log)) {
+    log.WriteLine("exit status 1");
     return kInstallFailed;
   }
   int status = InstallTo(setup, target, observer);
