@@ -36,6 +36,19 @@ unsigned ParseThreads(const char* text) {
   return value >= 1 && value <= kMostThreads ? value : 0;
 }
 
+const char kHelp[] =
+    "Writes SOURCE in the SZDD format (LZ77, as the system's expander reads "
+    "it)\nto TARGET; diskloom runs it on every file it packs.\n"
+    "\n"
+    "usage: compress [-j N] SOURCE TARGET\n"
+    "       compress --version | --help\n"
+    "\n"
+    "  -j N  find matches with N threads, 1 to 64 (default: COMPRESS_THREADS,\n"
+    "        else every processor); the output is the same for every N\n"
+    "\n"
+    "example: compress README.TXT README.TX_\n"
+    "exit status: 0 written, 1 failed (TARGET left as it was), 2 usage\n";
+
 int Usage() {
   PrintVersionLine(stderr, "compress");
   fprintf(stderr,
@@ -48,6 +61,11 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     PrintVersionLine(stdout, "compress");
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    PrintVersionLine(stdout, "compress");
+    fputs(kHelp, stdout);
     return 0;
   }
   const char* fromEnvironment = getenv("COMPRESS_THREADS");

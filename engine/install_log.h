@@ -13,6 +13,9 @@ class InstallLog {
   int Open(const char* path);
   // Nothing happens while no log is open.
   void WriteLine(const char* text);
+  // The lines an install log begins with: the product's title, the local
+  // date and time, the engine's version and its command line.
+  void WriteHeader(const char* title);
   void Close();
   int IsOpen() const { return file_ != nullptr; }
 

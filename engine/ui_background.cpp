@@ -42,6 +42,9 @@ void PaintTitle(HDC dc) {
   SelectObject(dc, old);
 }
 
+// Scaled to fill the screen with its proportions kept, and centred: a 4:3
+// picture fills every screen of 4:3 (640 x 480, 800 x 600, 1024 x 768); any
+// other leaves a margin of gradient on two sides.
 void PaintPicture(HDC dc, const RECT& client) {
   const PcxPicture* p = state->picture;
   if (!p || !p->pixels) return;
@@ -52,11 +55,22 @@ void PaintPicture(HDC dc, const RECT& client) {
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biCompression = BI_RGB;
-  int x = (client.right - client.left - header.biWidth) / 2;
-  int y = (client.bottom - client.top - header.biHeight) / 2;
-  SetDIBitsToDevice(dc, x, y, p->info.width, p->info.height, 0, 0, 0,
-                    p->info.height, p->pixels,
-                    reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+  int width = client.right - client.left, height = client.bottom - client.top;
+  int pictureWidth = header.biWidth, pictureHeight = header.biHeight;
+  // Sides of at most 4096 and a screen's: the products fit in an int.
+  int shownWidth = width;
+  int shownHeight = pictureHeight * width / pictureWidth;
+  if (shownHeight > height) {
+    shownHeight = height;
+    shownWidth = pictureWidth * height / pictureHeight;
+  }
+  // Each screen pixel takes the nearest picture pixel, not a blend.
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, client.left + (width - shownWidth) / 2,
+                client.top + (height - shownHeight) / 2, shownWidth,
+                shownHeight, 0, 0, pictureWidth, pictureHeight, p->pixels,
+                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                SRCCOPY);
 }
 
 LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam,
@@ -141,22 +155,25 @@ HWND CreateBackgroundWindow(HINSTANCE instance, const char* title) {
 void ShowDiskPicture(HWND background, const char* diskFolder, int disk) {
   if (!state || disk == state->disk || !diskFolder) return;
   state->disk = disk;
-  state->picture->Clear();
   char path[MAX_PATH + 32];
   int length = lstrlenA(diskFolder);
   const char* separator =
       length > 0 && diskFolder[length - 1] == '\\' ? "" : "\\";
-  if (length < MAX_PATH) {
-    wsprintfA(path, "%s%sBACK\\BACK%d.PCX", diskFolder, separator, disk);
-    DWORD size = 0;
-    BYTE* packed = ReadWholeFile(path, &size);
-    if (packed) {
-      // A damaged picture leaves the picture empty: the plain background.
-      state->picture->ReadPacked(packed, size);
-      HeapFree(GetProcessHeap(), 0, packed);
-    }
+  if (length >= MAX_PATH) return;
+  wsprintfA(path, "%s%sBACK\\BACK%d.PCX", diskFolder, separator, disk);
+  DWORD size = 0;
+  BYTE* packed = ReadWholeFile(path, &size);
+  if (!packed) return;  // no picture of its own: the last one stays
+  // A damaged picture is as good as none: read aside, the last one stays.
+  PcxPicture* read = new PcxPicture;
+  if (read->ReadPacked(packed, size) == PcxStatus::kOk) {
+    delete state->picture;
+    state->picture = read;
+    if (background) InvalidateRect(background, nullptr, FALSE);
+  } else {
+    delete read;
   }
-  if (background) InvalidateRect(background, nullptr, FALSE);
+  HeapFree(GetProcessHeap(), 0, packed);
 }
 
 void DestroyBackgroundWindow(HWND background) {

@@ -1,5 +1,6 @@
 // The full-screen window behind the installer's pages: the product's title
-// over the classic blue gradient, and the current disk's picture centred.
+// over the classic blue gradient, and the current disk's picture scaled to
+// fill the screen, its proportions kept.
 #pragma once
 
 #include <windows.h>
@@ -9,9 +10,9 @@
 HWND CreateBackgroundWindow(HINSTANCE instance, const char* title);
 
 // Shows the picture of disk `disk` from the folder where that disk was found
-// (FOLDER\BACK\BACKn.PCX, compressed). A missing, unreadable or damaged
-// picture gives the plain background. Nothing is reloaded for the disk that
-// is already shown.
+// (FOLDER\BACK\BACKn.PCX, compressed). A disk whose picture is missing,
+// unreadable or damaged keeps the picture last shown (the plain background
+// before any). Nothing is reloaded for the disk that is already shown.
 void ShowDiskPicture(HWND background, const char* diskFolder, int disk);
 
 void DestroyBackgroundWindow(HWND background);

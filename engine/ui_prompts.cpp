@@ -8,20 +8,6 @@
 
 namespace {
 
-// Over the pages rather than the middle of the screen, where the disk's
-// picture is.
-void CenterOverOwner(HWND dialog) {
-  HWND owner = GetParent(dialog);  // a dialog's owner
-  if (!owner) return;
-  RECT o, d;
-  GetWindowRect(owner, &o);
-  GetWindowRect(dialog, &d);
-  int x = o.left + ((o.right - o.left) - (d.right - d.left)) / 2;
-  int y = o.top + ((o.bottom - o.top) - (d.bottom - d.top)) / 2;
-  SetWindowPos(dialog, nullptr, x, y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 struct DiskRequest {
   const char* title;
   int disk;
@@ -49,7 +35,6 @@ INT_PTR CALLBACK DiskPromptProc(HWND dialog, UINT message, WPARAM wParam,
           reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_EXCLAMATION)), 0);
       EnableWindow(GetDlgItem(dialog, IDC_DISK_BROWSE),
                    FolderBrowserAvailable());
-      CenterOverOwner(dialog);
       MessageBeep(MB_ICONEXCLAMATION);
       return TRUE;
     }

@@ -19,6 +19,7 @@
 #include "engine/ui_background.h"
 #include "engine/ui_choice_page.h"
 #include "engine/ui_folder_browse.h"
+#include "engine/ui_placement.h"
 #include "engine/ui_prompts.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
@@ -102,24 +103,41 @@ DWORD WINAPI InstallThread(void* parameter) {
 // ---------------------------------------------------------------------------
 // What every page shares.
 
+WNDPROC sheetProc = nullptr;  // the sheet's own window procedure
+
+LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam,
+                           LPARAM lParam) {
+  LRESULT result = CallWindowProcA(sheetProc, sheet, message, wParam, lParam);
+  // Each page sets the sheet's buttons as it is shown: the sheet goes back
+  // to the middle then, whichever page it is.
+  if (message == WM_SIZE || message == WM_DISPLAYCHANGE ||
+      message == PSM_SETWIZBUTTONS ||
+      (message == WM_SETTINGCHANGE && wParam == SPI_SETWORKAREA)) {
+    CenterOnWorkArea(sheet);
+  }
+  return result;
+}
+
+// Each page as it is shown: its buttons, and the sheet back in the middle.
+void ShowPageButtons(HWND page, DWORD buttons) {
+  PropSheet_SetWizButtons(GetParent(page), buttons);
+  CenterOnWorkArea(GetParent(page));
+}
+
 // The bold heading at the top of a page and its picture panel.
 void InitPage(HWND page, LPARAM lParam) {
   PROPSHEETPAGEA* sheetPage = reinterpret_cast<PROPSHEETPAGEA*>(lParam);
   Wizard* wizard = reinterpret_cast<Wizard*>(sheetPage->lParam);
   SetWindowLongA(page, DWL_USER, static_cast<LONG>(sheetPage->lParam));
   // The sheet owns the dialogs that the worker's questions open. It stands
-  // in the lower right corner, clear of the title and of the disk's picture
-  // in the middle as far as the screen allows.
+  // in the middle of the work area, and goes back there whenever it or the
+  // screen changes size.
   if (!wizard->sheet) {
     wizard->sheet = GetParent(page);
     ApplySheetTexts(wizard->sheet);
-    RECT r;
-    GetWindowRect(wizard->sheet, &r);
-    int width = r.right - r.left, height = r.bottom - r.top;
-    SetWindowPos(wizard->sheet, nullptr,
-                 GetSystemMetrics(SM_CXSCREEN) - width - 24,
-                 GetSystemMetrics(SM_CYSCREEN) - height - 24, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sheetProc = reinterpret_cast<WNDPROC>(SetWindowLongA(
+        wizard->sheet, GWL_WNDPROC, reinterpret_cast<LONG>(SheetProc)));
+    CenterOnWorkArea(wizard->sheet);
   }
   ApplyPageTexts(page);
   SendDlgItemMessageA(page, IDC_HEADING, WM_SETFONT,
@@ -205,7 +223,7 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     case WM_NOTIFY: {
       NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->code == PSN_SETACTIVE) {
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
+        ShowPageButtons(page, PSWIZB_NEXT);
         SetResult(page, 0);
         return TRUE;
       }
@@ -338,7 +356,7 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
       NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
       switch (header->code) {
         case PSN_SETACTIVE:
-          PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+          ShowPageButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
           SetResult(page, 0);
           return TRUE;
         case PSN_WIZNEXT:
@@ -453,7 +471,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
       switch (header->code) {
         case PSN_SETACTIVE:
-          PropSheet_SetWizButtons(GetParent(page), 0);
+          ShowPageButtons(page, 0);
           if (!wizard->started) StartInstall(page, wizard);
           SetResult(page, 0);
           return TRUE;
@@ -581,7 +599,7 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
       switch (header->code) {
         case PSN_SETACTIVE:
           ShowOutcome(page, wizard);
-          PropSheet_SetWizButtons(GetParent(page), PSWIZB_FINISH);
+          ShowPageButtons(page, PSWIZB_FINISH);
           EnableWindow(GetDlgItem(GetParent(page), IDCANCEL), TRUE);
           SetResult(page, 0);
           return TRUE;
@@ -617,7 +635,7 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   // The same log as a silent install's; without it the pages still say
   // everything that happens.
   wizard->log = new InstallLog;
-  wizard->log->Open(setup.logPath);
+  if (wizard->log->Open(setup.logPath)) wizard->log->WriteHeader(setup.title);
   lstrcpynA(wizard->target, ChosenTarget(setup), sizeof wizard->target);
   PageObserver observer(wizard);
   wizard->observer = &observer;

@@ -6,6 +6,7 @@
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
 #include "engine/message_loader.h"
+#include "engine/standard_streams.h"
 #include "installer/install_text.h"
 #include "installer/message_table.h"
 #include "installer/uninstall_log.h"
@@ -89,6 +90,21 @@ int OwnFolder(char* program, char* folder, uint32_t room) {
   return 1;
 }
 
+const char kUsage[] =
+    "UNINSTAL.EXE (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+    "\r\n"
+    "Removes the product that the install put in this folder.\r\n"
+    "\r\n"
+    "usage: UNINSTAL.EXE [/S] [/LOG=FILE]\r\n"
+    "       UNINSTAL.EXE /? | --help\r\n"
+    "\r\n"
+    "  /S         silent: no question, no window\r\n"
+    "  /LOG=FILE  write what was removed and kept to FILE\r\n"
+    "\r\n"
+    "example: C:\\VELKOR\\UNINSTAL.EXE /S /LOG=C:\\UNINST.LOG\r\n"
+    "exit status: 0 removed, 1 failed, 2 cancelled, 3 removed, Windows must\r\n"
+    "             restart\r\n";
+
 }  // namespace
 
 int IsUninstaller() {
@@ -98,6 +114,10 @@ int IsUninstaller() {
 }
 
 int RunUninstaller(const char* commandLine) {
+  if (AsksForHelp(SkipProgramName(commandLine))) {
+    ShowUsage(kUsage, "Uninstall");
+    return 0;
+  }
   char program[kPathRoom], folder[kPathRoom];
   UninstallerOptions options;
   int parsed = ParseOptions(SkipProgramName(commandLine), &options);

@@ -35,3 +35,9 @@ uint64_t ChargedBytes(const DiskContent& disk) {
   }
   return total;
 }
+
+CapacityFit FitCapacity(uint64_t charged, uint64_t capacity) {
+  if (charged <= capacity) return CapacityFit::kWithin;
+  return charged - capacity <= kBuilderOverrun ? CapacityFit::kBuilderOverrun
+                                               : CapacityFit::kOver;
+}

@@ -29,3 +29,11 @@ uint64_t RaisedTo512(uint64_t size);
 // first to need it on that disk; a file whose folder was made already, also
 // as a parent of a deeper one, adds only its raised size.
 uint64_t ChargedBytes(const DiskContent& disk);
+
+// How a disk's charges stand to its capacity. The builder tests a file's
+// exact size against the room left and charges, after the test, the size
+// raised to 512 and 512 for a folder it makes: a disk it filled may end up to
+// kBuilderOverrun bytes above the capacity, by its own rules.
+constexpr uint64_t kBuilderOverrun = 1023;
+enum class CapacityFit { kWithin, kBuilderOverrun, kOver };
+CapacityFit FitCapacity(uint64_t charged, uint64_t capacity);

@@ -9,6 +9,7 @@
 #include "images/disk_folders.h"
 #include "images/fat_format.h"
 #include "images/image_writer.h"
+#include "images/install_start.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/shown_text.h"
@@ -120,6 +121,9 @@ class Checker {
   void CheckLine(const SetLine& line, DiskState* disk);
   void CheckUnlisted(uint32_t number, DiskState* disk);
   void Summarise(uint32_t number, DiskState* disk);
+  void JudgeCapacity(const std::string& name, uint64_t charged,
+                     uint64_t capacity, DiskState* disk);
+  void CheckStart(DiskState* disk);
   int TreeIsThere(const std::string& directory) const;
 
   std::string base_;
@@ -235,6 +239,31 @@ void Checker::CheckUnlisted(uint32_t number, DiskState* disk) {
   }
 }
 
+void Checker::JudgeCapacity(const std::string& name, uint64_t charged,
+                            uint64_t capacity, DiskState* disk) {
+  CapacityFit fit = FitCapacity(charged, capacity);
+  if (fit == CapacityFit::kWithin) return;
+  std::string over =
+      std::to_string(charged) + " bytes by the builder's charges, " +
+      std::to_string(charged - capacity) +
+      " more than SIZE=" + std::to_string(options_.sizeSetting) + " allows";
+  if (fit == CapacityFit::kOver) {
+    Problem(disk, name + " is over its capacity: " + over);
+  } else {
+    report_->lines.push_back("note: " + name + " holds " + over +
+                             ", within the " + std::to_string(kBuilderOverrun) +
+                             " bytes the builder's charging may go over");
+  }
+}
+
+void Checker::CheckStart(DiskState* disk) {
+  std::vector<std::string> problems, notes;
+  CheckInstallStart(disk->folder, &problems, &notes);
+  for (const std::string& line : problems) Problem(disk, line);
+  for (const std::string& line : notes)
+    report_->lines.push_back("note: " + line);
+}
+
 void Checker::Summarise(uint32_t number, DiskState* disk) {
   std::string name = "DISK" + std::to_string(number);
   if (disk->folder.empty()) return;
@@ -247,13 +276,7 @@ void Checker::Summarise(uint32_t number, DiskState* disk) {
     uint64_t charged = ChargedBytes(disk->content);
     summary += "; " + std::to_string(charged) + " of " +
                std::to_string(capacity) + " bytes by the builder's charges";
-    if (charged > capacity) {
-      Problem(disk, name + " is over its capacity: " + std::to_string(charged) +
-                        " bytes by the builder's charges, " +
-                        std::to_string(charged - capacity) +
-                        " more than SIZE=" +
-                        std::to_string(options_.sizeSetting) + " allows");
-    }
+    JudgeCapacity(name, charged, capacity, disk);
     const FloppyFormat& floppy = *FindFloppyFormat("1440");
     ImageTree tree;
     std::string error;
@@ -311,6 +334,7 @@ void Checker::Run(const std::vector<SetLine>& lines) {
                            (disk.listed == 1 ? " file on it" : " files on it"));
       continue;
     }
+    if (number == 1) CheckStart(&disk);
     for (const SetLine& line : lines) {
       if (line.disk == number) CheckLine(line, &disk);
     }

@@ -1,8 +1,8 @@
 // Is a disk set sound? Every file that setup.inf lists is looked for on its
 // disk, expanded with the project's decoder, checked against the manifest's
 // size and, where the product tree is in the base directory, against the
-// source byte for byte; files that nothing lists and disks over their
-// capacity are found as well.
+// source byte for byte; files that nothing lists, disks over their capacity
+// and a disk 1 that cannot start an install are found as well.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct SetCheckOptions {
 };
 
 struct SetReport {
-  std::vector<std::string> lines;  // problems and summaries, in order
+  std::vector<std::string> lines;  // problems, notes and summaries, in order
   uint32_t problems;
 };
 

@@ -2,7 +2,7 @@
 // installing: every file that setup.inf lists is expanded and compared.
 //
 //   diskcheck [--size N] [--format F] BASE
-//   diskcheck --version
+//   diskcheck --version | --help
 //
 // Exit status 0 when the set is sound, 1 when a problem was found, 2 for a
 // wrong command line.
@@ -22,7 +22,25 @@ namespace {
 
 const char kUsage[] =
     "usage: diskcheck [--size N] [--format F] BASE\n"
-    "       diskcheck --version\n";
+    "       diskcheck --version | --help\n";
+
+const char kHelp[] =
+    "Checks a disk set without installing it: every file setup.inf lists is\n"
+    "expanded and compared with the product tree, disk 1 must hold what an\n"
+    "install starts from, and with --size the disks are reckoned as the\n"
+    "builder charges them.\n"
+    "\n"
+    "usage: diskcheck [--size N] [--format F] BASE\n"
+    "       diskcheck --version | --help\n"
+    "\n"
+    "  --size N     the SIZE= diskloom was given (1200 to 100000): each disk's\n"
+    "               charges against it, and whether it fits a 1.44 MB image\n"
+    "  --format F   whether each disk fits floppy format F (1440, 1200, 720,\n"
+    "               2880, dmf, dmf1024), and by how much\n"
+    "\n"
+    "examples: diskcheck --size 1400 PKG\n"
+    "          diskcheck --format dmf PKG\n"
+    "exit status: 0 sound, 1 a problem found (one line each), 2 usage\n";
 
 int Usage(const std::string& problem) {
   fprintf(stderr, "diskcheck: %s\ndiskcheck (%s) %s\n%s", problem.c_str(),
@@ -42,6 +60,11 @@ int ParseFitFormat(int argc, char** argv, int* i, const FloppyFormat** format) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--version") {
     printf("diskcheck (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    printf("diskcheck (%s) %s\n%s", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION,
+           kHelp);
     return 0;
   }
   SetCheckOptions options = {0};

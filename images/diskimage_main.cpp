@@ -4,7 +4,7 @@
 //   diskimage [--format F] [--label TEXT] FOLDER IMAGE
 //   diskimage --all [--format F] BASE
 //   (F: 1440, 1200, 720, 2880, dmf, dmf1024)
-//   diskimage --version
+//   diskimage --version | --help
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,24 @@
 #include "platform/platform.h"
 
 namespace {
+
+const char kHelp[] =
+    "Writes a raw FAT12 floppy image of a folder, or one of every DISKn "
+    "folder\nof a disk set, for an emulator or a floppy writer.\n"
+    "\n"
+    "usage: diskimage [--format F] [--label TEXT] FOLDER IMAGE\n"
+    "       diskimage --all [--format F] BASE\n"
+    "       diskimage --version | --help\n"
+    "\n"
+    "  --all          BASE\\DISKn.IMG for every DISKn of BASE, labelled from\n"
+    "                 setup.ini's Title=; none is written unless all fit\n"
+    "  --format F     1440 (default, 1.44 MB), 1200, 720, 2880, dmf, dmf1024\n"
+    "  --label TEXT   the volume label (default: the folder's name, where it\n"
+    "                 makes one)\n"
+    "\n"
+    "examples: diskimage --all PKG\n"
+    "          diskimage --label DISK1 PKG\\DISK1 DISK1.IMG\n"
+    "exit status: 0 written, 1 failed (no image left half-written), 2 usage\n";
 
 int Usage(const char* problem) {
   std::string formats = FloppyFormatNames("|");
@@ -191,6 +209,11 @@ int WriteDiskSet(const FloppyFormat& format, const ImageClock& clock,
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("diskimage (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    printf("diskimage (%s) %s\n%s", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION,
+           kHelp);
     return 0;
   }
   const FloppyFormat* chosen = FindFloppyFormat("1440");

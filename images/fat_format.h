@@ -62,7 +62,7 @@
 
 struct FloppyFormat {
   const char* name;   // on the command line: "1440", ..., "dmf", "dmf1024"
-  const char* title;  // in messages: "1440 KB", "1680 KB DMF"
+  const char* title;  // in messages: "1.44 MB", "720 KB", "1.68 MB DMF"
   uint32_t totalSectors;
   uint32_t sectorsPerCluster;
   uint32_t rootEntries;

@@ -6,6 +6,7 @@
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
+#include "platform/file_copy.h"
 #include "platform/file_io.h"
 #include "platform/progman_dde.h"
 #include "platform/shortcuts.h"
@@ -52,9 +53,12 @@ int MakeProgmanShortcut(const UninstallSetup& setup, const char* target,
                          journal, observer);
 }
 
-// The Start-menu shortcut: made under a temporary name beside its place,
-// then moved there through the journal. A shell without shortcuts, or one
-// that fails to save one, gets Program Manager's item instead.
+// The Start-menu shortcut: saved in its place, for the shell (and Wine's
+// menu builder) learns of a shortcut as it is saved and reads it there. An
+// earlier install's shortcut is first replaced by a copy of itself through
+// the journal, which keeps the original to bring back on a roll-back. A
+// shell without shortcuts, or one that fails to save a new one, gets
+// Program Manager's item instead.
 int MakeShortcut(const UninstallSetup& setup, const char* target,
                  InstallJournal& journal, InstallObserver& observer) {
   if (setup.noIcons || !setup.group[0] || !setup.startProgram[0]) return 1;
@@ -83,32 +87,40 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
     return 0;
   }
   if (!journal.MakeFolders(folder, observer)) return 0;
-  char temporary[kJournalPathRoom];
-  if (!journal.NoteFilesBeside(link, observer)) return 0;
-  FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
-  if (out == kNoFile) {
-    LogFormatted(observer, "cannot create a file in the folder of %s", link);
-    return 0;
-  }
-  if (!InstallClose(out)) {
-    InstallTidyDelete(temporary);
-    LogFormatted(observer, "cannot write %s", link);
-    return 0;
-  }
-  if (!SaveShortcut(temporary, program, target, setup.title)) {
-    InstallTidyDelete(temporary);
-    LogFormatted(observer,
-                 "cannot save the shortcut %s: asking Program Manager", link);
-    return MakeProgmanShortcut(setup, target, journal, observer);
-  }
-  // A shortcut that was there (an earlier install's) is replaced, not made:
-  // undoing this install then leaves it to the earlier one.
   PathFacts facts;
-  int made = ReadPathFacts(link, &facts) && facts.kind == PathKind::kMissing;
-  if ((made && !journal.NoteShortcut(link, observer)) ||
-      !journal.PlaceFile(temporary, link, observer)) {
-    InstallTidyDelete(temporary);
+  if (!ReadPathFacts(link, &facts)) {
+    LogFormatted(observer, "cannot tell what is at %s", link);
     return 0;
+  }
+  if (facts.kind == PathKind::kMissing) {
+    if (!journal.NoteShortcut(link, observer)) return 0;
+    if (!SaveShortcut(link, program, target, setup.title)) {
+      InstallTidyDelete(link);
+      LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
+      return MakeProgmanShortcut(setup, target, journal, observer);
+    }
+  } else {
+    char temporary[kJournalPathRoom];
+    if (!journal.NoteFilesBeside(link, observer)) return 0;
+    FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
+    if (out == kNoFile) {
+      LogFormatted(observer, "cannot create a file in the folder of %s", link);
+      return 0;
+    }
+    if (!InstallClose(out) || !CopyOneFile(link, temporary)) {
+      InstallTidyDelete(temporary);
+      LogFormatted(observer, "cannot copy %s", link);
+      return 0;
+    }
+    if (!journal.PlaceFile(temporary, link, observer)) {
+      InstallTidyDelete(temporary);
+      return 0;
+    }
+    // Undone, the roll-back brings the earlier shortcut back.
+    if (!SaveShortcut(link, program, target, setup.title)) {
+      LogFormatted(observer, "cannot save the shortcut %s", link);
+      return 0;
+    }
   }
   LogFormatted(observer, "made the shortcut %s", link);
   return 1;

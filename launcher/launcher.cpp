@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include "launcher/handover_paths.h"
+#include "launcher/splash_text.h"
 #include "launcher/splash_window.h"
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
@@ -107,6 +108,7 @@ int LauncherMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       ModuleDirectory(instance, launcherDirectory, sizeof launcherDirectory) &&
       LauncherDirectoryFits(launcherDirectory);
 
+  if (directoryFits) ReadSplashText(launcherDirectory);
   HWND window = CreateSplashWindow(instance);
   CenterWindowOnScreen(window);
   ShowWindow(window, SW_SHOWNORMAL);

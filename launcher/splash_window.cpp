@@ -1,15 +1,7 @@
 #include "launcher/splash_window.h"
 
 #include "launcher/splash_geometry.h"
-
-// Bytes rather than a literal, so that the text stays CP949 whatever the
-// source file's or the compiler's character set.
-const char kSplashText[] =
-    "\xbc\xb3\xc4\xa1\x20\xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5\xc0\xbb\x20"
-    "\xc1\xd8\xba\xf1\xc1\xdf\xc0\xd4\xb4\xcf\xb4\xd9\x2e\x2e\x2e\x28"
-    "\x53\x65\x74\x75\x70\x20\x33\x2e\x30\x29";
-static_assert(sizeof(kSplashText) == kSplashTextLength + 1,
-              "the splash text is 42 bytes in CP949");
+#include "launcher/splash_text.h"
 
 namespace {
 
@@ -22,7 +14,7 @@ void SizeToText(HWND window) {
   GetTextMetricsA(dc, &metrics);
   gLineHeight = metrics.tmHeight + metrics.tmExternalLeading;
   SIZE extent;
-  GetTextExtentPointA(dc, kSplashText, kSplashTextLength, &extent);
+  GetTextExtentPointA(dc, SplashText(), SplashTextLength(), &extent);
   ReleaseDC(window, dc);
   SplashSize size = SplashWindowSize(extent.cx, gLineHeight);
   MoveWindow(window, 0, 0, size.width, size.height, FALSE);
@@ -73,7 +65,7 @@ void DrawSunkenEdge(HDC dc, int left, int top, int right, int bottom) {
   DrawEdge(dc, left, top, right, bottom, false);
 }
 
-void PaintSplash(HDC dc, const RECT& client) {
+void PaintSplash(HDC dc, const RECT& client, const char* text, int length) {
   const int l = client.left, t = client.top, r = client.right,
             b = client.bottom;
   // The default pen draws the black outline, the outermost ring of pixels.
@@ -89,7 +81,7 @@ void PaintSplash(HDC dc, const RECT& client) {
   SetTextColor(dc, kBlack);
   SetBkColor(dc, kLightGrey);
   RECT textRect = client;
-  DrawTextA(dc, kSplashText, kSplashTextLength, &textRect,
+  DrawTextA(dc, text, length, &textRect,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -104,7 +96,7 @@ LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wParam,
       HDC dc = BeginPaint(window, &paint);
       RECT client;
       GetClientRect(window, &client);
-      PaintSplash(dc, client);
+      PaintSplash(dc, client, SplashText(), SplashTextLength());
       EndPaint(window, &paint);
       return 0;
     }

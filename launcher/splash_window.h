@@ -1,12 +1,9 @@
 // The splash window: a borderless grey panel with a bevelled frame and one
-// line of Korean text, shown while the launcher copies the installer engine.
+// line of text (see splash_text.h), shown while the launcher copies the
+// installer engine.
 #pragma once
 
 #include <windows.h>
-
-// "설치 프로그램을 준비중입니다...(Setup 3.0)" in code page 949.
-extern const char kSplashText[];
-constexpr int kSplashTextLength = 42;
 
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -22,9 +19,10 @@ LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wParam,
 // screen, and raises it without activating it.
 void CenterWindowOnScreen(HWND window);
 
-// Paints the whole splash into dc, whose client rectangle is client: the
-// WM_PAINT work, apart from BeginPaint and EndPaint.
-void PaintSplash(HDC dc, const RECT& client);
+// Paints the whole splash with the line text (length bytes) into dc, whose
+// client rectangle is client: the WM_PAINT work, apart from BeginPaint and
+// EndPaint.
+void PaintSplash(HDC dc, const RECT& client, const char* text, int length);
 
 // rect has exclusive right and bottom sides.
 void FillColorRect(HDC dc, const RECT& rect, COLORREF color);

@@ -236,6 +236,22 @@ TEST_F(SzddPrograms, VersionOptionPrintsTheKitsVersion) {
   EXPECT_EQ(Listing(), before);
 }
 
+TEST_F(SzddPrograms, HelpOptionPrintsUsageAndAnUnknownOneIsRefused) {
+  for (const char* program : {COMPRESS_PROGRAM, SZEXPAND_PROGRAM}) {
+    EXPECT_EQ(Run({program, "--help"}, "", Path("out.txt")), 0u);
+    Bytes out = ReadWholeFile(Path("out.txt"));
+    fs::remove(Path("out.txt"));
+    std::string text(out.begin(), out.end());
+    EXPECT_NE(text.find(" (diskloom) " DISKLOOM_VERSION), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("usage: "), std::string::npos) << text;
+    EXPECT_NE(text.find("example: "), std::string::npos) << text;
+    EXPECT_EQ(errors_, "");
+    EXPECT_EQ(Run({program, "--hlep"}), 2u);
+    EXPECT_NE(errors_.find("usage:"), std::string::npos) << errors_;
+  }
+}
+
 // The thread count from -j or from the environment changes nothing in the
 // output; a bad one is refused before anything is written.
 TEST_F(SzddPrograms, ThreadCountsGiveTheSameFileAndBadOnesAreRefused) {

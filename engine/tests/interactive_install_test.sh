@@ -130,11 +130,11 @@ echo "== packing the sample"
 kit="$work/sample"
 cp -R "$sample" "$kit"
 cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
-# The program that the finish page starts: one that leaves a trace.
-cp "$stand_in" "$kit/root/START.EXE"
-sed -i 's/^Program=.*/Program=START.EXE\r/' "$kit/setup/setup.ini"
-grep -q '^Program=START.EXE' "$kit/setup/setup.ini" || { echo "setup.ini has no Program= line to change"; exit 1; }
+# The program that the finish page starts, the sample's Program=: one that
+# leaves a trace.
 wine "$assets" "$(winpath "$kit")" </dev/null
+grep -q '^Program=VELKOR.EXE' "$kit/setup/setup.ini" || { echo "setup.ini does not start VELKOR.EXE"; exit 1; }
+cp "$stand_in" "$kit/root/VELKOR.EXE"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"
 wine "$kit/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
 [ -f "$kit/DISK1/setup.inf" ] || { cat "$work/pack.console"; echo "diskloom did not pack the sample"; exit 1; }
@@ -146,18 +146,26 @@ run folder-set "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --st
 expect folder-set 0
 started="$drive_c/Installed/Velkor/engine-command-line.txt"
 for _ in $(seq 100); do [ -f "$started" ] && break; sleep 0.2; done
-if [ "$(cat "$started" 2>/dev/null)" != '"C:\Installed\Velkor\START.EXE"' ]; then
-  fail "folder-set: Program= was not started as \"C:\Installed\Velkor\START.EXE\" ($(cat "$started" 2>/dev/null))"
+if [ "$(cat "$started" 2>/dev/null)" != '"C:\Installed\Velkor\VELKOR.EXE"' ]; then
+  fail "folder-set: Program= was not started as \"C:\Installed\Velkor\VELKOR.EXE\" ($(cat "$started" 2>/dev/null))"
 fi
 rm -f "$started"
 same_tree folder-set "$kit/root" "$drive_c/Installed/Velkor"
 in_system folder-set "$kit/system"
 grep -q '^asked for disk' "$work/folder-set.out" && fail "folder-set: a disk was asked for"
 grep -q '^finish: Setup is complete' "$work/folder-set.out" || fail "folder-set: the finish page does not say it is complete"
-# The middle of the screen is pixel (40, 30) of disk 1's 80 x 60 picture,
-# palette index (40 + 30) * 2 = 140, which the sample maps to (140, 70, 115).
-grep -q '^centre on the welcome page: 140,70,115' "$work/folder-set.out" ||
-  fail "folder-set: the background does not show disk 1's picture in the middle"
+# Disk 1's 80 x 60 picture fills the screen: left of the wizard the driver
+# reads its pixel (12, 30), palette index (12 + 30) * 2 = 84, which the
+# sample maps to (84, 42, 171).
+grep -q '^background on the welcome page: 84,42,171' "$work/folder-set.out" ||
+  fail "folder-set: the background does not show disk 1's picture across the screen"
+# The wizard and its boxes stand in the middle of the work area on every
+# page (see also wizard_placement_test.sh for other screens).
+off_centre=$(tr -d '\r' <"$work/folder-set.out" "$work/floppy.out" | grep '^placed ' |
+  awk -F'by ' '{ split($2, d, ","); if (d[1] > 3 || d[1] < -3 || d[2] > 3 || d[2] < -3) print }')
+[ -z "$off_centre" ] || fail "windows off the work area's middle: $off_centre"
+[ "$(tr -d '\r' <"$work/folder-set.out" | grep -c '^placed .* page:')" -ge 4 ] ||
+  fail "folder-set: not every page's place was read"
 
 echo "== 2. the keyboard alone"
 run keys "$(winpath "$kit/DISK1/launcher.exe")" 'C:\VELKOR' --keys
@@ -168,12 +176,13 @@ sleep 2
 same_tree keys "$kit/root" "$drive_c/VELKOR"
 
 echo "== 3. one floppy folder, swapped at each prompt"
-rm -rf "$drive_c/Installed"
+# Into setup.ini's own Target=, as the pictures of the pages show it.
+rm -rf "$drive_c/Installed" "$drive_c/VELKOR"
 mkdir -p "$drive_c/floppy"
 cp -R "$kit/DISK1/." "$drive_c/floppy/"
-run floppy 'C:\floppy\launcher.exe' 'C:\Installed\Velkor' --swap 'C:\floppy' "$(winpath "$kit")"
+run floppy 'C:\floppy\launcher.exe' 'C:\VELKOR' --swap 'C:\floppy' "$(winpath "$kit")"
 expect floppy 0
-same_tree floppy "$kit/root" "$drive_c/Installed/Velkor"
+same_tree floppy "$kit/root" "$drive_c/VELKOR"
 in_system floppy "$kit/system"
 asked=$(grep -c '^asked for disk' "$work/floppy.out")
 [ "$asked" -eq $((disks - 1)) ] || fail "floppy: $asked disk prompts for $disks disks"
@@ -181,11 +190,11 @@ for n in $(seq 2 "$disks"); do
   grep -q "^asked for disk $n in \"C:\\\\floppy\"" "$work/floppy.out" ||
     fail "floppy: disk $n was not asked for in the floppy folder"
 done
-# Disk 2 has no picture: the plain gradient, (0, 0, 128) half-way down. Disk
-# 3's picture has its white band across the middle.
-grep -q '^centre while asking for disk 3: 0,0,128' "$work/floppy.out" ||
-  fail "floppy: the background is not plain while disk 2 (no picture) is read"
-grep -q '^centre while asking for disk 4: 255,255,255' "$work/floppy.out" ||
+# Disk 2 has no picture: disk 1's stays while it is read. Disk 3's picture
+# has its white band across the middle.
+grep -q '^background while asking for disk 3: 84,42,171' "$work/floppy.out" ||
+  fail "floppy: disk 1's picture does not stay while disk 2 (no picture) is read"
+grep -q '^background while asking for disk 4: 255,255,255' "$work/floppy.out" ||
   fail "floppy: the background does not show disk 3's picture"
 
 echo "== 4. a damaged file on the last disk, mended, Retry"

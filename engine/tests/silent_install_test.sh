@@ -63,8 +63,13 @@ install() {
   rm -f "$log"
   local options=(/ACCEPT "${@:4}")
   [ "${4:-}" = /NOACCEPT ] && options=("${@:5}")
-  wine "$1/_install.ovr" "$(winpath "$1")" /S "/D=$(winpath "$2")" "/LOG=$(winpath "$log")" "${options[@]}" </dev/null
+  wine "$1/_install.ovr" "$(winpath "$1")" /S "/D=$(winpath "$2")" "/LOG=$(winpath "$log")" "${options[@]}" </dev/null 2>"$work/$3.err"
   status=$?
+}
+
+# expect_stderr CASE TEXT: the engine told its caller on standard error.
+expect_stderr() {
+  grep -qF -- "$2" "$work/$1.err" || { fail "$1: standard error lacks \"$2\": $(cat "$work/$1.err")"; }
 }
 
 expect_status() {  # expect_status CASE WANTED
@@ -123,6 +128,12 @@ disks=$(ls -d "$work/sample"/DISK* | wc -l)
 install "$work/sample/DISK1" "$work/targets/sample" sample
 expect_status sample 0
 expect_log sample "exit status 0"
+# The log begins with what ran, when, and with which command line.
+header=$(head -3 "$log" | tr -d '\r')
+[[ "$header" == "install log of Velkor Sample Product"$'\n'"started "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" "[0-9][0-9]:[0-9][0-9]:[0-9][0-9]" by _install.ovr (diskloom) "*$'\n'"command line: "*" /S /D="*" /LOG="* ]] ||
+  fail "sample: the log's header is: $header"
+# (Wine may add lines of its own there.)
+! grep -q "^_install.ovr:" "$work/sample.err" || fail "sample: a sound install told of an error: $(cat "$work/sample.err")"
 same_tree sample "$work/sample/root" "$work/targets/sample"
 in_system sample "$work/sample/system"
 install "$work/sample/DISK1" "$work/targets/sample" sample-again
@@ -255,7 +266,7 @@ expect_status "manifest with .." 1
 expect_log "manifest with .." "names an unsafe path"
 [ "$(machine)" = "$before" ] || fail "manifest with ..: the machine changed"
 [ ! -e "$work/targets/sample" ] || fail "manifest with ..: the target was made"
-[ "$(find "$work" -maxdepth 3 ! -name climb.log | sort)" = "$(echo "$outside" | grep -v climb.log)" ] ||
+[ "$(find "$work" -maxdepth 3 ! -name climb.log ! -name climb.err | sort)" = "$(echo "$outside" | grep -v 'climb\.\(log\|err\)')" ] ||
   fail "manifest with ..: something was written beside the work"
 
 echo "== a missing disk"
@@ -309,13 +320,22 @@ else
   echo "   killed after $done_before_kill of 6 files; the next start undid them"
 fi
 
+echo "== the usage, on standard output"
+for word in '/?' --help; do
+  status=0
+  wine "$work/sample/DISK1/_install.ovr" "$word" </dev/null >"$work/usage.out" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && grep -q "^usage: _install.ovr FOLDER \[/S\]" "$work/usage.out" ||
+    fail "$word: status $status: $(cat "$work/usage.out")"
+done
+
 echo "== a target that is not a full path"
 before=$(machine)
 log="$work/relative.log"
-wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null
+wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null 2>"$work/relative.err"
 status=$?
 expect_status "relative target" 1
 expect_log "relative target" "must be a full path"
+expect_stderr relative "_install.ovr: the target folder must be a full path"
 [ "$(machine)" = "$before" ] || fail "relative target: the machine changed"
 
 echo "== no setup.ini"
@@ -324,6 +344,7 @@ rm "$work/spoilt/DISK1/setup.ini"
 install "$work/spoilt/DISK1" "$work/targets/sample" no-ini
 expect_status "no setup.ini" 1
 expect_log "no setup.ini" "setup.ini is missing"
+expect_stderr no-ini "_install.ovr: setup.ini is missing"
 
 echo "== on Windows 98"
 # Wine presenting itself as Windows 98, in a prefix of its own: the 9x

@@ -174,6 +174,8 @@ HWND CurrentPage(HWND sheet) {
   return reinterpret_cast<HWND>(page);
 }
 
+void ReportPlacement(HWND window, const char* name);
+
 // Waits until the sheet shows the page that has control `id`.
 HWND WaitForPage(HWND sheet, int id, const char* name) {
   HWND page = nullptr;
@@ -181,6 +183,7 @@ HWND WaitForPage(HWND sheet, int id, const char* name) {
     page = CurrentPage(sheet);
     return page && GetDlgItem(page, id) && IsWindowVisible(page);
   });
+  ReportPlacement(sheet, (std::string(name) + " page").c_str());
   return page;
 }
 
@@ -271,16 +274,38 @@ void CopyTree(const std::string& from, const std::string& to) {
 // Answers a disk prompt by swapping the floppy folder's content.
 // The colour in the middle of the screen, where the background shows the
 // current disk's picture (the pages and prompts stand clear of it).
-std::string CentreColour() {
+// The background's colour left of the wizard, at 15.5 % of the screen's
+// width and 50.8 % of its height: pixel (12, 30) of an 80 x 60 picture that
+// fills a 4:3 screen, well inside it either way it is rounded.
+HWND wizardSheet = nullptr;
+std::string BackgroundColour() {
   Sleep(500);  // the background repaints when the pages' thread is idle
+  int x = GetSystemMetrics(SM_CXSCREEN) * 31 / 200;
+  int y = GetSystemMetrics(SM_CYSCREEN) * 61 / 120;
+  RECT sheet;
+  // On a small screen the wizard may cover it.
+  if (wizardSheet && GetWindowRect(wizardSheet, &sheet) && sheet.left <= x)
+    return "covered by the wizard";
   HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2,
-                        GetSystemMetrics(SM_CYSCREEN) / 2);
+  COLORREF c = GetPixel(screen, x, y);
   ReleaseDC(nullptr, screen);
   char text[32];
   snprintf(text, sizeof text, "%d,%d,%d", GetRValue(c), GetGValue(c),
            GetBValue(c));
   return text;
+}
+
+// "placed NAME: WxH, off the work area's middle by DX,DY": how far the
+// window's middle is from the middle of the work area.
+void ReportPlacement(HWND window, const char* name) {
+  RECT area, r;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  GetWindowRect(window, &r);
+  int dx = (r.left + r.right) - (area.left + area.right);
+  int dy = (r.top + r.bottom) - (area.top + area.bottom);
+  printf("placed %s: %ldx%ld at %ld,%ld, off the work area's middle by %d,%d\n",
+         name, r.right - r.left, r.bottom - r.top, r.left, r.top, dx / 2,
+         dy / 2);
 }
 
 void AnswerDiskPrompt(HWND prompt) {
@@ -290,7 +315,9 @@ void AnswerDiskPrompt(HWND prompt) {
     Fail("the disk prompt reads \"" + text + "\"");
   printf("asked for disk %d in \"%s\"\n", disk,
          TextOf(GetDlgItem(prompt, IDC_DISK_FOLDER)).c_str());
-  printf("centre while asking for disk %d: %s\n", disk, CentreColour().c_str());
+  printf("background while asking for disk %d: %s\n", disk,
+         BackgroundColour().c_str());
+  ReportPlacement(prompt, "disk prompt");
   if (cancelAtPrompt) {
     Press(prompt, IDCANCEL);
     HWND question = nullptr;
@@ -354,6 +381,7 @@ int DriveUninstaller() {
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
   if (!program) Fail("cannot open the uninstaller's process");
   printf("question: %s\n", MessageOf(question).c_str());
+  ReportPlacement(question, "uninstall question");
   Shoot("uninstall-question");
   Press(question, IDYES);
   WaitFor("the question to close", [&] { return !IsWindow(question); });
@@ -372,6 +400,7 @@ int DriveUninstaller() {
       continue;
     }
     printf("finish: %s\n", MessageOf(box).c_str());
+    ReportPlacement(box, "uninstall finish");
     Shoot("uninstall-finish");
     Press(box, IDOK);
     break;
@@ -559,7 +588,8 @@ int main(int argc, char** argv) {
   HWND welcome = WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
   printf("welcome: %s\n", TextOf(GetDlgItem(welcome, IDC_HEADING)).c_str());
   printf("button: %s\n", TextOf(GetDlgItem(sheet, kWizardNext)).c_str());
-  printf("centre on the welcome page: %s\n", CentreColour().c_str());
+  wizardSheet = sheet;
+  printf("background on the welcome page: %s\n", BackgroundColour().c_str());
   Shoot("welcome");
   if (quitAtWelcome) {
     PressSheetButton(sheet, PSBTN_CANCEL, IDCANCEL);
@@ -567,6 +597,7 @@ int main(int argc, char** argv) {
     WaitFor("the question whether to quit",
             [&] { return (quit = FindDialogWith(IDNO, sheet)) != nullptr; });
     printf("asked: quit Setup\n");
+    ReportPlacement(quit, "quit question");
     Press(quit, IDYES);
     return EndWithEngine(engine);
   }
@@ -627,7 +658,7 @@ int main(int argc, char** argv) {
   }
   PassChoicePage(sheet);
 
-  bool progressShot = false;
+  bool progressShot = false, progressPlaced = false;
   DWORD start = GetTickCount();
   for (;;) {
     if (GetTickCount() - start > 5 * kWaitMs)
@@ -636,6 +667,11 @@ int main(int argc, char** argv) {
     if (current && GetDlgItem(current, IDC_FINISH_TEXT) &&
         IsWindowVisible(current))
       break;
+    if (!progressPlaced && current && GetDlgItem(current, IDC_PROGRESS_BAR) &&
+        IsWindowVisible(current)) {
+      ReportPlacement(sheet, "progress page");
+      progressPlaced = true;
+    }
     HWND prompt = FindDialogWith(IDC_DISK_FOLDER, sheet);
     if (prompt) {
       if (!progressShot && !shotsFolder.empty()) {
@@ -681,6 +717,7 @@ int main(int argc, char** argv) {
   }
 
   page = CurrentPage(sheet);
+  ReportPlacement(sheet, "finish page");
   printf("finish: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
          TextOf(GetDlgItem(page, IDC_FINISH_TEXT)).c_str());
   HWND readmeBox = GetDlgItem(page, IDC_OPEN_README);

@@ -106,6 +106,15 @@ expect_counts "second install" 2
 [ "$(entries)" -eq 1 ] || fail "after two installs there are $(entries) uninstall entries"
 [ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "the log does not hold both installs"
 
+# Its usage on standard output, and nothing removed.
+for word in '/?' --help; do
+  status=0
+  wine "$t/UNINSTAL.EXE" "$word" </dev/null >"$work/usage.out" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && grep -q "^usage: UNINSTAL.EXE \[/S\] \[/LOG=FILE\]" "$work/usage.out" ||
+    fail "UNINSTAL.EXE $word: status $status: $(cat "$work/usage.out")"
+done
+[ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "UNINSTAL.EXE /? changed its log"
+
 uninstall "$t" uninstall-once
 expect_status "first uninstall" 0
 expect_counts "first uninstall" 1
@@ -180,6 +189,13 @@ grep -qF "question: Remove $title and all of its components" "$work/driven" || f
 grep -qF "finish: $title was removed from this computer." "$work/driven" || fail "interactive: no finish message"
 grep -qF "uninstaller exit status 0" "$work/driven" || fail "interactive: the uninstaller failed"
 [ ! -f "$t4/VELKOR.EXE" ] || fail "interactive: VELKOR.EXE is still there"
+# Its boxes stand in the middle of the work area.
+for box in question finish; do
+  line=$(tr -d '\r' <"$work/driven" | grep "^placed uninstall $box: ")
+  read -r dx dy < <(sed 's/.* by \(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\)$/\1 \2/' <<<"$line")
+  [ -n "$line" ] && [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] ||
+    fail "interactive: the $box box is not in the middle: ${line:-its place was not read}"
+done
 if [ -n "${DISKLOOM_SHOTS:-}" ]; then cp "$work/shots"/*.bmp "$DISKLOOM_SHOTS/" 2>/dev/null; fi
 
 if [ "$failures" -ne 0 ]; then

@@ -33,3 +33,21 @@ TEST(DiskCharges, FilesInUnitsOf512FoldersOnceLibraryExact) {
     EXPECT_EQ(ChargedBytes(c.disk), c.charged) << c.what;
   }
 }
+
+TEST(DiskCharges, TheBuildersOverrunIsWithinItsRules) {
+  const uint64_t capacity = 1200000;
+  struct Case {
+    uint64_t charged;
+    CapacityFit fit;
+  } cases[] = {
+      {0, CapacityFit::kWithin},
+      {capacity, CapacityFit::kWithin},
+      {capacity + 1, CapacityFit::kBuilderOverrun},
+      {capacity + 511 + 512, CapacityFit::kBuilderOverrun},
+      {capacity + 1024, CapacityFit::kOver},
+      {capacity * 2, CapacityFit::kOver},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitCapacity(c.charged, capacity), c.fit) << c.charged;
+  }
+}

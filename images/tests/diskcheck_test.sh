@@ -160,6 +160,48 @@ check overfull 1 --size 1200 "$work/overfull" &&
 # Without --size nothing is reckoned.
 check overfull 0 "$work/overfull" && pass
 
+# The builder may end a disk up to 1023 bytes above SIZE by its own charges:
+# a note; from 1024 on a problem. EXTRA.DLL on disk 1 counts exactly.
+over_cases="0:0 1:0 1023:0 1024:1"
+for case in $over_cases; do
+  over=${case%%:*} want=${case##*:}
+  damaged "over$over"
+  head -c $((1200000 - charged + over)) /dev/zero >"$work/over$over/DISK1/EXTRA.DLL"
+  check "over$over" "$want" --size 1200 "$work/over$over" || continue
+  case $over in
+    0) grep -q "capacity\|^note" "$work/over0.out" && fail "over0: a word on an exact fit" || pass ;;
+    1024) reports over1024 "DISK1 is over its capacity: 1201024 bytes by the builder's charges, 1024 more than SIZE=1200 allows" ;;
+    *) reports "over$over" "note: DISK1 holds $((1200000 + over)) bytes by the builder's charges, $over more than SIZE=1200 allows, within the 1023 bytes the builder's charging may go over" ;;
+  esac
+done
+
+# Disk 1 must hold what an install starts from: each piece the launcher
+# copies, and a setup.ini whose [Setup] section the engine can use.
+for piece in launcher.exe _install.ovr setup.ini lzexpand.dll lz32.dll; do
+  damaged "no-$piece"
+  rm "$work/no-$piece/DISK1/$piece"
+  check "no-$piece" 1 "$work/no-$piece" && reports "no-$piece" "DISK1: $piece ("
+done
+reports no-_install.ovr "DISK1: _install.ovr (the installer engine) is missing: no install can start"
+# Names in another case are the same files.
+damaged upper
+mv "$work/upper/DISK1/launcher.exe" "$work/upper/DISK1/LAUNCHER.EXE"
+check upper 0 "$work/upper" && pass
+# setup.ini: case NAME STATUS TEXT LINE: the [Setup] lines written, and a
+# report line the check must give.
+ini_cases=(
+  "nosection|1|[Other]\r\nTarget=C:\\V\r\n|DISK1: setup.ini has no [Setup] section"
+  "relative|1|[Setup]\r\nTarget=VELKOR\r\n|DISK1: setup.ini: Target=VELKOR is not a full path such as C:\\VELKOR"
+  "longtitle|1|[Setup]\r\nTarget=C:\\V\r\nTitle=$(printf 't%.0s' $(seq 256))\r\n|DISK1: setup.ini: the value of Title= has 256 characters, more than the 255 that setup reads"
+  "notarget|0|[setup]\r\ntitle=T\r\n|note: DISK1: setup.ini gives no Target=: a silent install needs /D="
+)
+for c in "${ini_cases[@]}"; do
+  IFS='|' read -r name want text line <<<"$c"
+  damaged "ini-$name"
+  printf "$text" >"$work/ini-$name/DISK1/setup.ini"
+  check "ini-$name" "$want" "$work/ini-$name" && reports "ini-$name" "$(printf "$line")"
+done
+
 damaged nofloppy
 head -c 800000 /dev/zero >"$work/nofloppy/DISK4/root/BIG.DAT"
 check nofloppy 1 --size 1200 "$work/nofloppy" &&
@@ -182,8 +224,8 @@ check notree 0 "$work/notree" && reports notree "the files were not compared wit
 # 512-byte units does not: each file of 2100 random bytes is charged 2560
 # but takes two 2048-byte clusters.
 check dmf 0 --format dmf "$set_base" && {
-  for n in 1 2 3 4; do reports dmf "DISK$n fits a 1680 KB DMF image: "; done
-  reports dmf "DISK1 fits a 1680 KB DMF image: 600064 bytes and 4 root entries to spare"
+  for n in 1 2 3 4; do reports dmf "DISK$n fits a 1.68 MB DMF image: "; done
+  reports dmf "DISK1 fits a 1.68 MB DMF image: 600064 bytes and 4 root entries to spare"
 }
 small=$work/small
 cp -R "$sample" "$small"
@@ -196,9 +238,9 @@ cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$small/"
   { fail "diskloom SIZE=1720"; cat "$work/small-console.txt"; }
 rm -f "$small/diskloom$suffix" "$small/compress$suffix"
 check smalldmf 1 --size 1720 --format dmf "$small" && {
-  reports smalldmf "DISK1 does not fit a 1680 KB DMF image: its files and folders need"
-  reports smalldmf "DISK2 does not fit a 1680 KB DMF image: its files and folders need"
-  reports smalldmf "DISK3 fits a 1680 KB DMF image: "
+  reports smalldmf "DISK1 does not fit a 1.68 MB DMF image: its files and folders need"
+  reports smalldmf "DISK2 does not fit a 1.68 MB DMF image: its files and folders need"
+  reports smalldmf "DISK3 fits a 1.68 MB DMF image: "
   reports smalldmf "diskcheck: 2 problems"
 }
 # The builder's own first-fit keeps every disk within SIZE: only the format
@@ -210,6 +252,7 @@ check formatnone 2 "$set_base" --format && pass
 
 # Bad command lines and bases.
 mkdir -p "$work/empty"
+check help 0 --help && reports help "usage: diskcheck [--size N] [--format F] BASE"
 check noargs 2 && pass
 check option 2 --fast "$set_base" && pass
 check sizeword 2 --size big "$set_base" && pass

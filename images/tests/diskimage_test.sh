@@ -165,9 +165,9 @@ for i in $(seq -w 1 15); do : >"$dmfroot/file$i.txt"; done
 di --format dmf "$dmfroot" "$work/dmfroot.img" >/dev/null && check_image "$work/dmfroot.img" "$dmfroot" dmf DMFROOT ||
   fail "15 single-case names and the label do not fit a DMF root folder"
 : >"$dmfroot/file16.txt"
-refused "DMFROOT does not fit a 1680 KB DMF image: its root folder needs 17 entries (with the label and long names), 1 more than the 16 there are" \
+refused "DMFROOT does not fit a 1.68 MB DMF image: its root folder needs 17 entries (with the label and long names), 1 more than the 16 there are" \
   di --format dmf "$dmfroot" "$work/out/dmfroot.img"
-refused "DMFROOT does not fit a 1680 KB DMF1024 image: its root folder needs 17 entries" \
+refused "DMFROOT does not fit a 1.68 MB DMF1024 image: its root folder needs 17 entries" \
   di --format dmf1024 "$dmfroot" "$work/out/dmfroot.img"
 
 # "." and ".." are labelled with the names of the folders they stand for.
@@ -214,7 +214,7 @@ digest=$(sha256sum "$work/golden-dmf.img" | cut -d' ' -f1)
 over=$work/trees/ROOTFULL
 mkdir -p "$over"
 for i in $(seq -w 1 224); do : >"$over/R$i.TXT"; done
-refused "ROOTFULL does not fit a 1440 KB image: its root folder needs 225 entries (with the label and long names), 1 more than the 224 there are" \
+refused "ROOTFULL does not fit a 1.44 MB image: its root folder needs 225 entries (with the label and long names), 1 more than the 224 there are" \
   di "$over" "$work/out/rootfull.img"
 # ... and folders that take more clusters than 512 bytes each: 400 one-byte
 # files in one folder and a file of 2430 clusters fit 1,457,664 bytes by the
@@ -224,9 +224,9 @@ full=$work/trees/FOLDERS
 mkdir -p "$full/many"
 for i in $(seq -w 1 400); do printf 'x' >"$full/many/M$i.DAT"; done
 head -c $((2430 * 512)) /dev/zero >"$full/FILL.BIN"
-refused "FOLDERS does not fit a 1440 KB image: its files and folders need 2856 clusters of 512 bytes, 9 more (4608 bytes) than the 2847 there are" \
+refused "FOLDERS does not fit a 1.44 MB image: its files and folders need 2856 clusters of 512 bytes, 9 more (4608 bytes) than the 2847 there are" \
   di "$full" "$work/out/folders.img"
-# The same content fits a 2880 KB image.
+# The same content fits a 2.88 MB image.
 di --format 2880 "$full" "$work/folders-2880.img" >/dev/null && pass || fail "FOLDERS in 2880"
 
 # Bad input: a clear message, no image, no temporary file.
@@ -250,6 +250,10 @@ refused "--format needs a value" di "$tree" "$work/out/x.img" --format
 refused "a label holds at most 11 characters" di --label ABCDEFGHIJKL "$tree" "$work/out/x.img"
 refused "unknown option --size" di --size 1440 "$tree" "$work/out/x.img"
 refused "give one FOLDER and one IMAGE" di "$tree"
+status=0
+di --help >"$work/help.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -q "^usage: diskimage" "$work/help.out" && pass ||
+  fail "--help: status $status: $(cat "$work/help.out")"
 refused "SOURCE_DATE_EPOCH is \"yesterday\"" sde_yesterday "$tree" "$work/out/x.img"
 # What is neither a file nor a folder is refused by name, never read as an
 # empty file: a FIFO and (as root) a device node in the tree, and a file of
@@ -291,15 +295,15 @@ mkdir -p "$set_base"
 cp -R "$work/trees/empty" "$set_base/DISK1"; cp -R "$over" "$set_base/DISK2"; cp -R "$tree" "$set_base/DISK3"
 status=0
 di --all "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
-[ "$status" -eq 1 ] && grep -q '^DISK1 fits a 1440 KB image' "$work/stdout" && grep -q '^DISK3 fits' "$work/stdout" &&
-  grep -q 'DISK2 does not fit a 1440 KB image: its root folder needs 225' "$work/stderr" &&
+[ "$status" -eq 1 ] && grep -q '^DISK1 fits a 1.44 MB image' "$work/stdout" && grep -q '^DISK3 fits' "$work/stdout" &&
+  grep -q 'DISK2 does not fit a 1.44 MB image: its root folder needs 225' "$work/stderr" &&
   [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all with DISK2 too full"; cat "$work/stdout" "$work/stderr"; }
 refused "holds no disk folder" di --all "$work/trees"
 refused "--label names one disk" di --all --label X "$set_base"
 # The same on DMF, and a folder in the way of DISKS.TXT: nothing is written.
 status=0
 di --all --format dmf "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
-[ "$status" -eq 1 ] && grep -q 'DISK2 does not fit a 1680 KB DMF image: its root folder needs 225 entries' "$work/stderr" &&
+[ "$status" -eq 1 ] && grep -q 'DISK2 does not fit a 1.68 MB DMF image: its root folder needs 225 entries' "$work/stderr" &&
   [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all --format dmf with DISK2 too full"; cat "$work/stdout" "$work/stderr"; }
 rm -rf "$set_base/DISK2"; mkdir "$set_base/DISKS.TXT"
 status=0

@@ -57,7 +57,7 @@ TEST(SetListing, TheSwapListsNameEveryImageInOrder) {
   EXPECT_EQ(PlaylistText(images), "DISK1.IMG\nDISK2.IMG\n");
   std::string text =
       DisksListingText(images, *FindFloppyFormat("dmf"), "DISKS.M3U");
-  EXPECT_EQ(text.find("2 disks, 1680 KB DMF images of 1720320 bytes each\r\n"),
+  EXPECT_EQ(text.find("2 disks, 1.68 MB DMF images of 1720320 bytes each\r\n"),
             0u)
       << text;
   EXPECT_NE(text.find("DISK2.IMG     1720320 bytes  label VELKOR 2     1 file, "

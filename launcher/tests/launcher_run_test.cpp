@@ -13,6 +13,7 @@
 #include <string>
 
 #include "launcher/splash_geometry.h"
+#include "launcher/splash_text.h"
 #include "launcher/splash_window.h"
 #include "tests/support/test_support.h"
 
@@ -232,20 +233,21 @@ void Answer(const Box& box) {
                reinterpret_cast<LPARAM>(ok));
 }
 
-SplashSize ExpectedSplashSize() {
+SplashSize ExpectedSplashSize(const std::string& line) {
   HDC dc = CreateCompatibleDC(nullptr);
   TEXTMETRICA metrics;
   GetTextMetricsA(dc, &metrics);
   SIZE extent;
-  GetTextExtentPointA(dc, kSplashText, kSplashTextLength, &extent);
+  GetTextExtentPointA(dc, line.c_str(), static_cast<int>(line.size()), &extent);
   DeleteDC(dc);
   return SplashWindowSize(extent.cx,
                           metrics.tmHeight + metrics.tmExternalLeading);
 }
 
 // Every box belongs to the splash: a visible borderless "Setup" window of
-// the launcher's class, sized to its text and centred.
-void ExpectOwnedBySplash(const Box& box, DWORD processId) {
+// the launcher's class, sized to its line and centred.
+void ExpectOwnedBySplash(const Box& box, DWORD processId,
+                         const std::string& line = kSplashText) {
   HWND splash = GetWindow(box.window, GW_OWNER);
   ASSERT_NE(splash, nullptr) << "the box has no owner";
   DWORD owner = 0;
@@ -259,7 +261,7 @@ void ExpectOwnedBySplash(const Box& box, DWORD processId) {
   EXPECT_FALSE(style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU));
   RECT rect = {};
   GetWindowRect(splash, &rect);
-  SplashSize size = ExpectedSplashSize();
+  SplashSize size = ExpectedSplashSize(line);
   SplashPoint place =
       CenteredPosition(GetSystemMetrics(SM_CXSCREEN),
                        GetSystemMetrics(SM_CYSCREEN), size.width, size.height);
@@ -446,6 +448,71 @@ TEST_F(LauncherRunTest, MissingThirdFileIsNamedAndStopsTheCopies) {
   ExpectNoEngine();
 }
 
+// The splash as the screen shows it, read while the launcher's box waits
+// (moved off the splash first), against the splash painted here with the
+// line that setup.ini gives, or the built-in one.
+TEST_F(LauncherRunTest, SplashShowsTheLineOfSetupIniOrTheBuiltInOne) {
+  const struct {
+    const char* what;
+    std::string ini;
+    std::string shown;
+  } cases[] = {
+      {"Splash= given", "[Setup]\r\nSplash=Preparing Velkor 2.1...\r\n",
+       "Preparing Velkor 2.1..."},
+      {"no Splash=", "[Setup]\r\nProduct=sample\r\n", kSplashText},
+      {"an empty Splash=", "[Setup]\r\nSplash=\r\n", kSplashText},
+      {"a line too long to show whole",
+       "[Setup]\r\nSplash=" + std::string(kSplashTextMost + 1, 'x') + "\r\n",
+       kSplashText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(kFixtureRoot);
+    EngineFiles files = StandardFiles("sample");
+    files.content[1] = c.ini;
+    files.content[2] = "<none>";  // so that a box keeps the splash up
+    MakeFixture(kFixture, files);
+
+    LauncherRun run(std::string(kFixture) + "\\launcher.exe");
+    ASSERT_TRUE(run.started());
+    Box box = run.WaitForBoxOrEnd();
+    ASSERT_NE(box.window, nullptr);
+    ExpectOwnedBySplash(box, run.id(), c.shown);
+    HWND splash = GetWindow(box.window, GW_OWNER);
+    SetWindowPos(box.window, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(700);  // the splash repaints in the box's own loop
+    RECT r = {};
+    GetWindowRect(splash, &r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC shownDc = CreateCompatibleDC(screen),
+        paintedDc = CreateCompatibleDC(screen);
+    HBITMAP shown = CreateCompatibleBitmap(screen, width, height);
+    HBITMAP painted = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldShown = SelectObject(shownDc, shown);
+    HGDIOBJ oldPainted = SelectObject(paintedDc, painted);
+    BitBlt(shownDc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    RECT client = {0, 0, width, height};
+    PaintSplash(paintedDc, client, c.shown.c_str(),
+                static_cast<int>(c.shown.size()));
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        differ += GetPixel(shownDc, x, y) != GetPixel(paintedDc, x, y);
+    EXPECT_EQ(differ, 0) << "pixels of the splash differ from its line";
+    SelectObject(shownDc, oldShown);
+    SelectObject(paintedDc, oldPainted);
+    DeleteObject(shown);
+    DeleteObject(painted);
+    DeleteDC(shownDc);
+    DeleteDC(paintedDc);
+    ReleaseDC(nullptr, screen);
+    Answer(box);
+    EXPECT_EQ(run.WaitForEnd(), 0);
+  }
+}
+
 TEST_F(LauncherRunTest, SourceThatCannotBeReadIsReported) {
   EngineFiles files = StandardFiles("sample");
   files.content[1] = "<none>";
@@ -534,7 +601,8 @@ TEST_F(LauncherRunTest, SecondLauncherDefersToTheRunningOne) {
   DWORD foregroundProcess = 0;
   for (int i = 0; i < 100 && foregroundProcess != running.id(); ++i) {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageA(&message);
     foregroundProcess = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
     if (foregroundProcess != running.id()) Sleep(50);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "launcher/splash_geometry.h"
+#include "launcher/splash_text.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST(SplashWindowTest, PaintCoversEveryPixelWithTheRings) {
   Canvas canvas(size.width, size.height);
   ASSERT_TRUE(canvas.ok());
   RECT client = {0, 0, size.width, size.height};
-  PaintSplash(canvas.dc(), client);
+  PaintSplash(canvas.dc(), client, kSplashText, kSplashTextLength);
   GdiFlush();
   ExpectSplashPixels(canvas);
 }
