@@ -7,6 +7,7 @@
 #include "engine/silent_install.h"
 #include "engine/uninstaller.h"
 #include "installer/setup_manifest_reader.h"
+#include "installer/setup_sections.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Copied into the target as UNINSTAL.EXE, the engine is the uninstaller.
@@ -14,8 +15,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   EngineSetup setup;
   RecordArray manifest(sizeof(ManifestEntry));
   char message[kManifestMessageRoom];
-  if (!LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
-                       sizeof message)) {
+  SetupSections sections;
+  // The list sections are read whole here, so that a bad line stops the
+  // engine before it changes anything.
+  int loaded = LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
+                               sizeof message) &&
+               ReadSetupSections(setup.iniPath, &sections, message,
+                                 sizeof message);
+  setup.sections = &sections;
+  if (!loaded) {
     if (setup.silent) return ReportSilentFailure(setup, message);
     MessageBoxA(nullptr, message, setup.title, MB_OK | MB_ICONSTOP);
     return kInstallFailed;

@@ -5,6 +5,7 @@
 
 #include "installer/install_observer.h"
 #include "installer/install_run.h"
+#include "installer/setup_sections.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 
@@ -30,6 +31,7 @@ struct EngineSetup {
 
   char manifestPath[kPathRoom];  // where setup.inf was read
   const RecordArray* manifest;   // its lines, every one checked
+  const SetupSections* sections;  // setup.ini's list sections, checked
 
   // The machine.
   char systemFolder[kPathRoom];  // GetSystemDirectoryA

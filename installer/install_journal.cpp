@@ -1,5 +1,6 @@
 #include "installer/install_journal.h"
 
+#include "installer/change_kinds.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
@@ -211,6 +212,11 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         break;
       case JournalAction::kCommitted:
         break;
+      default: {
+        const ChangeKind* kind = ChangeKindOfAction(record.action);
+        if (kind && !kind->undo(records, i, observer)) whole = 0;
+        break;
+      }
     }
   }
   return whole;

@@ -7,6 +7,7 @@
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
+#include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "platform/file_io.h"
 #include "platform/volume_space.h"
@@ -104,7 +105,8 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer, const char* journalPath,
-                          const UninstallSetup* uninstall) {
+                          const UninstallSetup* uninstall,
+                          const ProductSections* product) {
   if (journalPath && !RecoverInterruptedInstall(journalPath, observer)) {
     return kInstallFailed;
   }
@@ -123,6 +125,18 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     } else if (drives[d].needed > drives[d].available) {
       LogFormatted(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
+      return kInstallFailed;
+    }
+  }
+
+  // The sections' fields are filled in and checked before anything changes.
+  RecordArray registry(sizeof(RegistryChange));
+  if (product && product->sections) {
+    PlaceholderFolders folders = {places.target, places.systemFolder,
+                                  product->windowsFolder,
+                                  product->groupFolder, disk1Folder, ""};
+    if (!PrepareRegistryChanges(product->sections->registry, folders,
+                                registry, observer)) {
       return kInstallFailed;
     }
   }
@@ -215,6 +229,10 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
+  if (outcome == kInstalled && !ApplyRegistryChanges(registry, journal,
+                                                     observer)) {
+    outcome = kInstallFailed;
+  }
   if (outcome == kInstalled && uninstall &&
       !RecordForUninstall(*uninstall, places.target, journal, observer)) {
     outcome = kInstallFailed;

@@ -1,0 +1,333 @@
+// [Registry] through a whole install on the host's registry twin: values
+// written, rolled back exactly after a fault or a kill at every step,
+// recorded in the uninstall log and undone by the uninstaller, which keeps
+// what the user changed since and what a keep line made.
+#include "installer/registry_change.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "installer/install_io.h"
+#include "installer/install_journal.h"
+#include "installer/install_run.h"
+#include "installer/setup_manifest_reader.h"
+#include "installer/tests/install_test_support.h"
+#include "installer/uninstall_log.h"
+#include "installer/uninstall_run.h"
+#include "platform/registry.h"
+#include "platform/system_files.h"
+#include "platform/uninstall_entry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Report : public UninstallObserver {
+ public:
+  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
+  int AskRemoveShared(const char*) override { return kCannotAsk; }
+  std::string log;
+};
+
+const char kLines[] =
+    "[Setup]\r\nTitle=ignored here\r\n"
+    "[Registry]\r\n"
+    "HKLM, Software\\Velkor\\Product, Path, string, {app}, deletekey\r\n"
+    "HKLM, Software\\Velkor\\Product\\Sub, , none, , \r\n"
+    "HKCR, .vlk, , string, Velkor.Document, deletekey\r\n"
+    "HKCU, Software\\Velkor\\Product, Runs, dword, 0, keep\r\n"
+    "HKCU, Software\\Velkor\\Product, Fresh, dword, 7, keep\r\n"
+    "HKLM, Software\\Velkor\\Shared, Blob, binary, 01 02 03\r\n"
+    "HKLM, Software\\Other, Existing, expand, %WINDIR%\\{{new}\r\n"
+    "HKLM, Software\\Other, Gone, string, x, deletevalue\r\n";
+
+// Every key and value the lines touch, as text: what "exactly as before"
+// is compared on.
+std::string Snapshot() {
+  struct Place {
+    int32_t root;
+    const char* key;
+    const char* name;  // nullptr: the key only
+  } places[] = {
+      {kRegistryMachine, "Software\\Velkor", nullptr},
+      {kRegistryMachine, "Software\\Velkor\\Product", nullptr},
+      {kRegistryMachine, "Software\\Velkor\\Product", "Path"},
+      {kRegistryMachine, "Software\\Velkor\\Product\\Sub", nullptr},
+      {kRegistryClasses, ".vlk", nullptr},
+      {kRegistryClasses, ".vlk", ""},
+      {kRegistryUser, "Software\\Velkor\\Product", nullptr},
+      {kRegistryUser, "Software\\Velkor\\Product", "Runs"},
+      {kRegistryUser, "Software\\Velkor\\Product", "Fresh"},
+      {kRegistryMachine, "Software\\Velkor\\Shared", nullptr},
+      {kRegistryMachine, "Software\\Velkor\\Shared", "Blob"},
+      {kRegistryMachine, "Software\\Other", nullptr},
+      {kRegistryMachine, "Software\\Other", "Existing"},
+      {kRegistryMachine, "Software\\Other", "Gone"},
+      {kRegistryMachine, "Software\\Other", "Mine"},
+  };
+  std::string text;
+  for (const Place& p : places) {
+    text += std::to_string(p.root) + "\\" + p.key;
+    if (!p.name) {
+      text += RegistryKeyExists(p.root, p.key) ? " key\n" : " -\n";
+      continue;
+    }
+    RegistryValue value;
+    int exists = 0;
+    EXPECT_TRUE(ReadRegistryValue(p.root, p.key, p.name, &value, &exists));
+    text += std::string(" [") + p.name + "] ";
+    text += exists ? std::to_string(value.type) + ":" +
+                         std::string(reinterpret_cast<char*>(value.bytes),
+                                     value.size)
+                   : "-";
+    text += "\n";
+  }
+  return text;
+}
+
+void Write(int32_t root, const char* key, const char* name, uint32_t type,
+           const std::string& bytes) {
+  std::string part;
+  for (size_t i = 0; i <= std::string(key).size(); ++i) {
+    if (key[i] == '\\' || key[i] == '\0') {
+      ASSERT_TRUE(MakeRegistryKey(root, std::string(key, i).c_str()));
+    }
+  }
+  ASSERT_TRUE(WriteRegistryValue(root, key, name, type, bytes.data(),
+                                 static_cast<uint32_t>(bytes.size())));
+}
+
+std::string Text(const char* text) { return std::string(text) + '\0'; }
+
+class RegistryChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInstallFault(-1);
+    Clear();
+    WriteDiskSet(scratch_.Path("set"), {{1, "root", "APP.EXE", "app"}});
+    std::string inf = scratch_.Path("set/DISK1/setup.inf");
+    char message[kManifestMessageRoom];
+    ASSERT_EQ(
+        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
+    char sectionMessage[kSectionMessageRoom];
+    ASSERT_TRUE(ReadSetupSectionsText(kLines, sizeof kLines - 1, &sections_,
+                                      sectionMessage, sizeof sectionMessage))
+        << sectionMessage;
+    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
+    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
+    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
+    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
+    uninstall_.noIcons = 1;
+    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
+    fs::create_directories(scratch_.Path("system"));
+    // What was there before: a value the keep line leaves, a value that is
+    // replaced (longer than one journal record holds), one that goes.
+    Write(kRegistryUser, "Software\\Velkor\\Product", "Runs", kRegistryDword,
+          std::string("\x05\0\0\0", 4));
+    Write(kRegistryMachine, "Software\\Other", "Existing", kRegistryBinary,
+          std::string(333, '\x7f') + "end");
+    Write(kRegistryMachine, "Software\\Other", "Gone", kRegistryString,
+          Text("old"));
+    Write(kRegistryMachine, "Software\\Other", "Mine", kRegistryString,
+          Text("the user's"));
+    Write(kRegistryClasses, ".vlk", "", kRegistryString, Text("Old.Document"));
+  }
+  void TearDown() override {
+    SetInstallFault(-1);
+    RemoveUninstallEntry(key_);
+    Clear();
+  }
+  void Clear() {
+    RemoveRegistryTree(kRegistryMachine, "Software\\Velkor");
+    RemoveRegistryTree(kRegistryMachine, "Software\\Other");
+    RemoveRegistryTree(kRegistryUser, "Software\\Velkor");
+    RemoveRegistryTree(kRegistryClasses, ".vlk");
+  }
+  std::string Target() { return scratch_.Path("velkor"); }
+  InstallOutcome Install(RecordingObserver& observer,
+                         const char* journal = nullptr) {
+    InstallPlaces places;
+    strcpy(places.target, Target().c_str());
+    strcpy(places.systemFolder, scratch_.Path("system").c_str());
+    places.ntFamily = 1;
+    ProductSections product = {&sections_, "", ""};
+    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
+                      observer, journal, &uninstall_, &product);
+  }
+  UninstallOutcome Uninstall(Report& report) {
+    int left = -1;
+    std::string program = Target() + "\\" + kUninstallProgram;
+    return RunUninstall(Target().c_str(), program.c_str(), report, &left);
+  }
+  std::string Value(int32_t root, const char* key, const char* name) {
+    RegistryValue value;
+    int exists = 0;
+    EXPECT_TRUE(ReadRegistryValue(root, key, name, &value, &exists));
+    if (!exists) return "-";
+    return std::string(reinterpret_cast<char*>(value.bytes), value.size);
+  }
+
+  TestDirectory scratch_;
+  RecordArray manifest_{sizeof(ManifestEntry)};
+  SetupSections sections_;
+  UninstallSetup uninstall_;
+  char key_[kUninstallKeyMax + 1];
+};
+
+TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Product", "Path"),
+            Text(Target().c_str()));
+  EXPECT_TRUE(RegistryKeyExists(kRegistryMachine,
+                                "Software\\Velkor\\Product\\Sub"));
+  EXPECT_EQ(Value(kRegistryClasses, ".vlk", ""), Text("Velkor.Document"));
+  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Runs"),
+            std::string("\x05\0\0\0", 4));
+  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Fresh"),
+            std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Shared", "Blob"),
+            "\x01\x02\x03");
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Existing"),
+            Text("%WINDIR%\\{new}"));
+  std::string log = observer.Log();
+  EXPECT_NE(log.find("wrote the registry value HKCR\\.vlk\\(default)"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("kept the registry value HKCU\\Software\\Velkor\\Product"
+                     "\\Runs: it is there"),
+            std::string::npos) << log;
+  std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
+  EXPECT_NE(record.find("regtree=HKCR,\".vlk\"\r\n"), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("regkey=HKLM,\"Software\\Velkor\"\r\n"),
+            std::string::npos) << record;
+  EXPECT_NE(record.find("regvalue=HKLM,3,3,"), std::string::npos) << record;
+
+  Report report;
+  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  // Gone: what the install made, the deletekey keys, the deletevalue value.
+  EXPECT_FALSE(RegistryKeyExists(kRegistryMachine, "Software\\Velkor"))
+      << report.log;
+  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".vlk"));
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Gone"), "-");
+  // Kept: the keep lines' values (and so their key), a value that was
+  // there before, the user's own.
+  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Runs"),
+            std::string("\x05\0\0\0", 4));
+  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Fresh"),
+            std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Existing"),
+            Text("%WINDIR%\\{new}"));
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Mine"),
+            Text("the user's"));
+  EXPECT_NE(report.log.find("removed the registry key HKCR\\.vlk and all "
+                            "below it"),
+            std::string::npos) << report.log;
+}
+
+TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  Write(kRegistryMachine, "Software\\Velkor\\Product", "Path",
+        kRegistryString, Text("D:\\ELSEWHERE"));
+  Write(kRegistryMachine, "Software\\Velkor\\Shared", "Blob", kRegistryBinary,
+        "\x01\x02\x04");
+  Report report;
+  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Product", "Path"),
+            Text("D:\\ELSEWHERE"));
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Shared", "Blob"),
+            "\x01\x02\x04");
+  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".vlk"));
+  std::string kept = ReadFileBytes(Target() + "/" + kUninstallLogName);
+  EXPECT_NE(kept.find("; kept the registry key HKLM\\Software\\Velkor\\Product:"
+                      " the value HKLM\\Software\\Velkor\\Product\\Path "
+                      "changed since the install"),
+            std::string::npos) << kept << report.log;
+  EXPECT_NE(kept.find("; kept the registry value HKLM\\Software\\Velkor\\"
+                      "Shared\\Blob: it changed since the install"),
+            std::string::npos) << kept;
+}
+
+// A fault at every changing operation in turn (a key made, a value
+// written, a journal record), without and with a journal file: every key
+// and value is as it was, byte for byte.
+TEST_F(RegistryChangeTest, RollsBackExactlyAfterAFaultAtEachStep) {
+  const std::string before = Snapshot();
+  for (bool withJournal : {false, true}) {
+    SCOPED_TRACE(withJournal ? "with a journal file" : "without");
+    std::string journalPath = scratch_.Path("install.jnl");
+    const char* journal = withJournal ? journalPath.c_str() : nullptr;
+    ResetInstallOperationCount();
+    {
+      RecordingObserver clean;
+      ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
+    }
+    const uint32_t operations = InstallOperationCount();
+    Report report;
+    ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+    Clear();
+    SetUp();
+    ASSERT_EQ(Snapshot(), before);
+    for (uint32_t fault = 0; fault < operations; ++fault) {
+      SCOPED_TRACE("fault at operation " + std::to_string(fault));
+      RecordingObserver observer;
+      SetInstallFault(static_cast<int32_t>(fault));
+      ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
+      SetInstallFault(-1);
+      EXPECT_EQ(Snapshot(), before) << observer.Log();
+      EXPECT_FALSE(fs::exists(Target()));
+    }
+  }
+}
+
+TEST_F(RegistryChangeTest, AKilledInstallIsUndoneExactlyAtTheNextStart) {
+  const std::string before = Snapshot();
+  std::string journal = scratch_.Path("install.jnl");
+  ResetInstallOperationCount();
+  {
+    RecordingObserver clean;
+    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
+  }
+  const uint32_t operations = InstallOperationCount();
+  Report report;
+  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  Clear();
+  SetUp();
+  int changed = 0;
+  for (uint32_t fault = 0; fault < operations; ++fault) {
+    SCOPED_TRACE("killed at operation " + std::to_string(fault));
+    RecordingObserver observer;
+    SetInstallFault(static_cast<int32_t>(fault), 1);
+    ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed);
+    SetInstallFault(-1);
+    if (Snapshot() != before) ++changed;
+    RecordingObserver next;
+    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
+        << next.Log();
+    EXPECT_EQ(Snapshot(), before) << next.Log();
+  }
+  EXPECT_GT(changed, 5);
+}
+
+// The uninstall log is a file anyone may edit: a key the installer would
+// never write is never removed on its word.
+TEST_F(RegistryChangeTest, UninstallRefusesKeysTheInstallerNeverWrites) {
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  Write(kRegistryMachine, "SYSTEM\\Velkor", "Value", kRegistryString,
+        Text("the machine's"));
+  std::string path = Target() + "/" + kUninstallLogName;
+  std::string log = ReadFileBytes(path) + "regtree=HKLM,\"SYSTEM\\Velkor\"\r\n";
+  WriteFile(path, log);
+  Report report;
+  Uninstall(report);
+  EXPECT_TRUE(RegistryKeyExists(kRegistryMachine, "SYSTEM\\Velkor"))
+      << report.log;
+  EXPECT_NE(report.log.find("kept the registry key 1:SYSTEM\\Velkor"),
+            std::string::npos) << report.log;
+  RemoveRegistryTree(kRegistryMachine, "SYSTEM\\Velkor");
+}
+
+}  // namespace
