@@ -27,10 +27,12 @@ uint32_t AddToCrc(uint32_t c, const uint8_t* bytes, uint32_t count) {
   uint32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const uint8_t* b = bytes + i;
-    uint32_t low = c ^ (b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+    uint32_t low =
+        c ^ (b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
     c = crcTable[7][low & 0xFF] ^ crcTable[6][(low >> 8) & 0xFF] ^
         crcTable[5][(low >> 16) & 0xFF] ^ crcTable[4][low >> 24] ^
-        crcTable[3][b[4]] ^ crcTable[2][b[5]] ^ crcTable[1][b[6]] ^ crcTable[0][b[7]];
+        crcTable[3][b[4]] ^ crcTable[2][b[5]] ^ crcTable[1][b[6]] ^
+        crcTable[0][b[7]];
   }
   for (; i < count; ++i) c = crcTable[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
   return c;
@@ -40,7 +42,8 @@ uint32_t AddToCrc(uint32_t c, const uint8_t* bytes, uint32_t count) {
 
 uint32_t Crc32Of(const void* bytes, uint32_t count) {
   MakeCrcTable();
-  return AddToCrc(0xFFFFFFFFu, static_cast<const uint8_t*>(bytes), count) ^ 0xFFFFFFFFu;
+  return AddToCrc(0xFFFFFFFFu, static_cast<const uint8_t*>(bytes), count) ^
+         0xFFFFFFFFu;
 }
 
 int FileChecksum(const char* path, uint64_t* size, uint32_t* crc) {

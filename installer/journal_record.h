@@ -23,9 +23,9 @@ enum class JournalAction : int32_t {
                        // kept: its count before, in decimal
   kRegisteredUninstall = 9,  // path: the Uninstall key written; kept: "1"
                              // when it was there before (it then stays)
-  kMadeShortcut = 10,  // path: a shortcut file that was not there
-  kMadeProgmanGroup = 11,  // path: a Program Manager group that was not there
-  kMadeProgmanItem = 12,   // path: its group; kept: the item's title
+  kMadeShortcut = 10,        // path: a shortcut file that was not there
+  kMadeProgmanGroup = 11,    // path: a Program Manager group that was not there
+  kMadeProgmanItem = 12,     // path: its group; kept: the item's title
   // Registry changes (registry_change.h): path "<root>:<key>".
   kRegistryOldPart = 13,  // kept: a part of a value's old bytes in hex, in
                           // order, just before the value's record

@@ -20,20 +20,26 @@ int Prepare(const RegistryEntry& entry, const PlaceholderFolders& folders,
       !ExpandPlaceholders(entry.name, folders, change->name,
                           sizeof change->name) ||
       !ExpandPlaceholders(entry.value, folders, value, sizeof value)) {
-    LogFormatted(observer, "setup.ini line %d: a field is too long once its "
-                 "placeholders are filled in", entry.line);
+    LogFormatted(observer,
+                 "setup.ini line %d: a field is too long once its "
+                 "placeholders are filled in",
+                 entry.line);
     return 0;
   }
   if (!RegistryKeyAllowed(change->root, change->key)) {
-    LogFormatted(observer, "setup.ini line %d: the key \"%s\" may not be "
-                 "written", entry.line, change->key);
+    LogFormatted(observer,
+                 "setup.ini line %d: the key \"%s\" may not be "
+                 "written",
+                 entry.line, change->key);
     return 0;
   }
   if (change->type != kRegistryKeyOnly &&
       !RegistryDataOf(change->type, value, change->data, sizeof change->data,
                       &change->size)) {
-    LogFormatted(observer, "setup.ini line %d: the value \"%s\" does not "
-                 "parse", entry.line, value);
+    LogFormatted(observer,
+                 "setup.ini line %d: the value \"%s\" does not "
+                 "parse",
+                 entry.line, value);
     return 0;
   }
   return 1;
@@ -81,8 +87,10 @@ int Apply(const RegistryChange& change, InstallJournal& journal,
     int existed = 0;
     if (!ReadRegistryValue(change.root, change.key, change.name, &old,
                            &existed)) {
-      LogFormatted(observer, "cannot read the registry value %s (or it is "
-                   "larger than the installer keeps)", described);
+      LogFormatted(observer,
+                   "cannot read the registry value %s (or it is "
+                   "larger than the installer keeps)",
+                   described);
       return 0;
     }
     if (existed && (change.flags & kRegistryKeep)) {
@@ -109,8 +117,7 @@ int Apply(const RegistryChange& change, InstallJournal& journal,
     }
     if (!InstallWriteRegistryValue(change.root, change.key, change.name,
                                    change.type, change.data, change.size)) {
-      LogFormatted(observer, "cannot write the registry value %s",
-                   described);
+      LogFormatted(observer, "cannot write the registry value %s", described);
       return 0;
     }
     LogFormatted(observer, "wrote the registry value %s", described);

@@ -156,8 +156,7 @@ int ReadRegistryLine(const SectionFields& fields, RegistryEntry* entry,
   CopyText(entry->name, sizeof entry->name, fields.field[2]);
   CopyText(entry->value, sizeof entry->value, fields.field[4]);
   if (!RegistryKeyAllowed(entry->root, entry->key)) {
-    FormatText(message, room, "the key \"%s\" may not be written",
-               entry->key);
+    FormatText(message, room, "the key \"%s\" may not be written", entry->key);
     return 0;
   }
   if (HasParentStep(entry->name) || HasParentStep(entry->value)) {

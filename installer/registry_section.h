@@ -34,7 +34,7 @@ struct RegistryEntry {
   int32_t root;   // a RegistryRoot
   uint32_t type;  // a RegistryType, or kRegistryKeyOnly
   uint32_t flags;
-  char key[kSectionFieldRoom];    // placeholders not yet expanded
+  char key[kSectionFieldRoom];  // placeholders not yet expanded
   char name[kSectionFieldRoom];
   char value[kSectionFieldRoom];  // as written: text, number or hex bytes
 };

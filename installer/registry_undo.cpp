@@ -128,8 +128,7 @@ int PlaceLine(const char* prefix, const JournalRecord& record, char* lines,
 
 }  // namespace
 
-int RegistryPlaceOf(int32_t root, const char* key, char* place,
-                    uint32_t room) {
+int RegistryPlaceOf(int32_t root, const char* key, char* place, uint32_t room) {
   return FormatText(place, room, "%d:%s", root, key);
 }
 
@@ -144,10 +143,14 @@ int SplitRegistryPlace(const char* place, int32_t* root, const char** key) {
 
 const char* RegistryRootName(int32_t root) {
   switch (root) {
-    case kRegistryMachine: return "HKLM";
-    case kRegistryUser: return "HKCU";
-    case kRegistryClasses: return "HKCR";
-    default: return "";
+    case kRegistryMachine:
+      return "HKLM";
+    case kRegistryUser:
+      return "HKCU";
+    case kRegistryClasses:
+      return "HKCR";
+    default:
+      return "";
   }
 }
 
@@ -198,7 +201,8 @@ int UndoRegistryValue(const RecordArray& records, uint32_t i,
     for (const char* h = part.kept; readable && h[0]; h += 2) {
       int high = HexDigit(h[0]), low = HexDigit(h[1]);
       readable = high >= 0 && low >= 0 && old.size < v.size;
-      if (readable) old.bytes[old.size++] = static_cast<uint8_t>(high * 16 + low);
+      if (readable)
+        old.bytes[old.size++] = static_cast<uint8_t>(high * 16 + low);
     }
   }
   if (!readable || old.size != v.size) {
@@ -246,16 +250,15 @@ int UndoRegistryKey(const RecordArray& records, uint32_t i,
   return 1;
 }
 
-int RegistryValueLines(const JournalRecord& record, char* lines,
-                       uint32_t room, InstallObserver& observer) {
+int RegistryValueLines(const JournalRecord& record, char* lines, uint32_t room,
+                       InstallObserver& observer) {
   ValueRecord v;
   if (!ReadValueRecord(record, &v)) return 0;
   lines[0] = '\0';
   // A keep value is never removed; a value that was there before stays
   // unless a flag says it goes.
   if ((v.flags & kRegistryKeep) ||
-      (v.existed &&
-       !(v.flags & (kRegistryDeleteValue | kRegistryDeleteKey)))) {
+      (v.existed && !(v.flags & (kRegistryDeleteValue | kRegistryDeleteKey)))) {
     return 1;
   }
   RegistryValue now;
@@ -279,8 +282,8 @@ int RegistryKeyLines(const JournalRecord& record, char* lines, uint32_t room,
   return PlaceLine("regkey=", record, lines, room);
 }
 
-int RegistryTreeLines(const JournalRecord& record, char* lines,
-                      uint32_t room, InstallObserver&) {
+int RegistryTreeLines(const JournalRecord& record, char* lines, uint32_t room,
+                      InstallObserver&) {
   return PlaceLine("regtree=", record, lines, room);
 }
 
@@ -344,8 +347,8 @@ int FormatRegistryTreeLine(const UninstallEntry& entry, char* line,
   int32_t root = 0;
   const char* key = nullptr;
   return SplitRegistryPlace(entry.path, &root, &key) &&
-         FormatText(line, room, "regtree=%s,\"%s\"\r\n",
-                    RegistryRootName(root), key);
+         FormatText(line, room, "regtree=%s,\"%s\"\r\n", RegistryRootName(root),
+                    key);
 }
 
 Reversal ReverseRegistryValue(const RecordArray& entries, uint32_t, uint32_t i,
@@ -363,8 +366,10 @@ Reversal ReverseRegistryValue(const RecordArray& entries, uint32_t, uint32_t i,
       text[0] = '\0';
       return Reversal::kDone;
     }
-    FormatText(text, room, "kept the registry value %s: it changed since "
-               "the install", described);
+    FormatText(text, room,
+               "kept the registry value %s: it changed since "
+               "the install",
+               described);
     return Reversal::kKept;
   }
   if (!RemoveRegistryValue(root, key, entry.note)) {
@@ -419,9 +424,10 @@ Reversal ReverseRegistryTree(const RecordArray& entries, uint32_t section,
     char described[kPathRoom * 2];
     DescribeRegistryValue(valueRoot, valueKey, value.note, described,
                           sizeof described);
-    FormatText(text, room, "kept the registry key %s\\%s: the value %s "
-               "changed since the install", RegistryRootName(root), key,
-               described);
+    FormatText(text, room,
+               "kept the registry key %s\\%s: the value %s "
+               "changed since the install",
+               RegistryRootName(root), key, described);
     return Reversal::kKept;
   }
   if (!RemoveRegistryTree(root, key)) {

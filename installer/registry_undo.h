@@ -22,8 +22,7 @@ struct UninstallEntry;
 #include "platform/registry.h"
 
 // "<root>:<key>", the path of a registry record; 0 when it does not fit.
-int RegistryPlaceOf(int32_t root, const char* key, char* place,
-                    uint32_t room);
+int RegistryPlaceOf(int32_t root, const char* key, char* place, uint32_t room);
 // The root and key of a place; 0 when it is not one.
 int SplitRegistryPlace(const char* place, int32_t* root, const char** key);
 // "HKLM", "HKCU", "HKCR"; "" for another root.
@@ -46,12 +45,12 @@ int UndoRegistryValue(const RecordArray& records, uint32_t i,
                       InstallObserver& observer);
 int UndoRegistryKey(const RecordArray& records, uint32_t i,
                     InstallObserver& observer);
-int RegistryValueLines(const JournalRecord& record, char* lines,
-                       uint32_t room, InstallObserver& observer);
+int RegistryValueLines(const JournalRecord& record, char* lines, uint32_t room,
+                       InstallObserver& observer);
 int RegistryKeyLines(const JournalRecord& record, char* lines, uint32_t room,
                      InstallObserver& observer);
-int RegistryTreeLines(const JournalRecord& record, char* lines,
-                      uint32_t room, InstallObserver& observer);
+int RegistryTreeLines(const JournalRecord& record, char* lines, uint32_t room,
+                      InstallObserver& observer);
 int ParseRegistryValueLine(const char* text, UninstallEntry* entry);
 int ParseRegistryKeyLine(const char* text, UninstallEntry* entry);
 int FormatRegistryValueLine(const UninstallEntry& entry, char* line,

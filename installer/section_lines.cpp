@@ -4,8 +4,8 @@
 
 namespace {
 
-const char* const kPlaceholders[] = {"app", "sys", "win", "group", "src",
-                                     "tmp"};
+const char* const kPlaceholders[] = {"app",   "sys", "win",
+                                     "group", "src", "tmp"};
 
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -104,7 +104,7 @@ int HasParentStep(const char* text) {
 
 int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
                        char* out, uint32_t room) {
-  const char* values[] = {folders.app, folders.sys, folders.win,
+  const char* values[] = {folders.app,   folders.sys, folders.win,
                           folders.group, folders.src, folders.tmp};
   uint32_t n = 0;
   for (const char* p = text; *p; ++p) {

@@ -22,8 +22,7 @@ constexpr uint32_t kLineRoom = 1024;
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "[Name]" (blanks around allowed) into section; 0 when the name is unknown.
-int ReadHeading(const char* line, Section* section, char* name,
-                uint32_t room) {
+int ReadHeading(const char* line, Section* section, char* name, uint32_t room) {
   const char* p = line + 1;
   while (IsBlank(*p)) ++p;
   uint32_t n = 0;
@@ -101,8 +100,8 @@ int ReadSetupSectionsText(const char* text, uint32_t size,
   return 1;
 }
 
-int ReadSetupSections(const char* path, SetupSections* sections,
-                      char* message, uint32_t room) {
+int ReadSetupSections(const char* path, SetupSections* sections, char* message,
+                      uint32_t room) {
   BlockHandle block = nullptr;
   uint32_t size = 0;
   if (!ReadWholeFile(path, &block, &size)) {

@@ -17,8 +17,8 @@ struct SetupSections {
 
 // Reads the file at path. 1 when every line is good; else 0 and a message
 // "setup.ini line N: ...".
-int ReadSetupSections(const char* path, SetupSections* sections,
-                      char* message, uint32_t room);
+int ReadSetupSections(const char* path, SetupSections* sections, char* message,
+                      uint32_t room);
 // The same over the file's text (size bytes).
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message,

@@ -12,7 +12,7 @@ enum class UninstallKind : int32_t {
   kReplaced,
   kShared,
   kShortcut,
-  kNote,         // path: the text after "; "
+  kNote,          // path: the text after "; "
   kProgmanGroup,  // path: the group
   kProgmanItem,   // path: the group; note: the item's title
   // Registry lines (registry_undo.h): path "<root>:<key>", note the name.

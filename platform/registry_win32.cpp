@@ -6,15 +6,17 @@ namespace {
 
 HKEY RootKey(int32_t root) {
   switch (root) {
-    case kRegistryMachine: return HKEY_LOCAL_MACHINE;
-    case kRegistryUser: return HKEY_CURRENT_USER;
-    default: return HKEY_CLASSES_ROOT;
+    case kRegistryMachine:
+      return HKEY_LOCAL_MACHINE;
+    case kRegistryUser:
+      return HKEY_CURRENT_USER;
+    default:
+      return HKEY_CLASSES_ROOT;
   }
 }
 
 int Open(int32_t root, const char* key, REGSAM access, HKEY* opened) {
-  return RegOpenKeyExA(RootKey(root), key, 0, access, opened) ==
-         ERROR_SUCCESS;
+  return RegOpenKeyExA(RootKey(root), key, 0, access, opened) == ERROR_SUCCESS;
 }
 
 // Removes the keys below opened, then key itself. RegDeleteKey removes a
@@ -69,12 +71,16 @@ int RemoveRegistryKeyIfEmpty(int32_t root, const char* key) {
   LONG got = RegOpenKeyExA(RootKey(root), key, 0, KEY_READ, &opened);
   if (got == ERROR_FILE_NOT_FOUND) return 1;
   if (got != ERROR_SUCCESS) return 0;
-  DWORD keys = 0, values = 0;
-  LONG asked = RegQueryInfoKeyA(opened, nullptr, nullptr, nullptr, &keys,
-                                nullptr, nullptr, &values, nullptr, nullptr,
-                                nullptr, nullptr);
+  // Empty when neither a first key nor a first value can be listed.
+  char name[MAX_PATH];
+  DWORD length = sizeof name;
+  LONG child = RegEnumKeyExA(opened, 0, name, &length, nullptr, nullptr,
+                             nullptr, nullptr);
+  length = sizeof name;
+  LONG value = RegEnumValueA(opened, 0, name, &length, nullptr, nullptr,
+                             nullptr, nullptr);
   RegCloseKey(opened);
-  if (asked != ERROR_SUCCESS || keys != 0 || values != 0) return 0;
+  if (child != ERROR_NO_MORE_ITEMS || value != ERROR_NO_MORE_ITEMS) return 0;
   LONG done = RegDeleteKeyA(RootKey(root), key);
   return done == ERROR_SUCCESS || done == ERROR_FILE_NOT_FOUND;
 }

@@ -180,8 +180,8 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
   EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Product", "Path"),
             Text(Target().c_str()));
-  EXPECT_TRUE(RegistryKeyExists(kRegistryMachine,
-                                "Software\\Velkor\\Product\\Sub"));
+  EXPECT_TRUE(
+      RegistryKeyExists(kRegistryMachine, "Software\\Velkor\\Product\\Sub"));
   EXPECT_EQ(Value(kRegistryClasses, ".vlk", ""), Text("Velkor.Document"));
   EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Runs"),
             std::string("\x05\0\0\0", 4));
@@ -193,15 +193,18 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
             Text("%WINDIR%\\{new}"));
   std::string log = observer.Log();
   EXPECT_NE(log.find("wrote the registry value HKCR\\.vlk\\(default)"),
-            std::string::npos) << log;
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("kept the registry value HKCU\\Software\\Velkor\\Product"
                      "\\Runs: it is there"),
-            std::string::npos) << log;
+            std::string::npos)
+      << log;
   std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
   EXPECT_NE(record.find("regtree=HKCR,\".vlk\"\r\n"), std::string::npos)
       << record;
   EXPECT_NE(record.find("regkey=HKLM,\"Software\\Velkor\"\r\n"),
-            std::string::npos) << record;
+            std::string::npos)
+      << record;
   EXPECT_NE(record.find("regvalue=HKLM,3,3,"), std::string::npos) << record;
 
   Report report;
@@ -223,14 +226,15 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
             Text("the user's"));
   EXPECT_NE(report.log.find("removed the registry key HKCR\\.vlk and all "
                             "below it"),
-            std::string::npos) << report.log;
+            std::string::npos)
+      << report.log;
 }
 
 TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  Write(kRegistryMachine, "Software\\Velkor\\Product", "Path",
-        kRegistryString, Text("D:\\ELSEWHERE"));
+  Write(kRegistryMachine, "Software\\Velkor\\Product", "Path", kRegistryString,
+        Text("D:\\ELSEWHERE"));
   Write(kRegistryMachine, "Software\\Velkor\\Shared", "Blob", kRegistryBinary,
         "\x01\x02\x04");
   Report report;
@@ -244,10 +248,12 @@ TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   EXPECT_NE(kept.find("; kept the registry key HKLM\\Software\\Velkor\\Product:"
                       " the value HKLM\\Software\\Velkor\\Product\\Path "
                       "changed since the install"),
-            std::string::npos) << kept << report.log;
+            std::string::npos)
+      << kept << report.log;
   EXPECT_NE(kept.find("; kept the registry value HKLM\\Software\\Velkor\\"
                       "Shared\\Blob: it changed since the install"),
-            std::string::npos) << kept;
+            std::string::npos)
+      << kept;
 }
 
 // A fault at every changing operation in turn (a key made, a value
@@ -326,7 +332,8 @@ TEST_F(RegistryChangeTest, UninstallRefusesKeysTheInstallerNeverWrites) {
   EXPECT_TRUE(RegistryKeyExists(kRegistryMachine, "SYSTEM\\Velkor"))
       << report.log;
   EXPECT_NE(report.log.find("kept the registry key 1:SYSTEM\\Velkor"),
-            std::string::npos) << report.log;
+            std::string::npos)
+      << report.log;
   RemoveRegistryTree(kRegistryMachine, "SYSTEM\\Velkor");
 }
 

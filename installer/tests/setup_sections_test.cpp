@@ -48,9 +48,9 @@ TEST(SectionLines, SplitsFieldsWithQuotesAndBlanks) {
 }
 
 TEST(SectionLines, ExpandsPlaceholders) {
-  PlaceholderFolders folders = {"C:\\VELKOR", "C:\\WINDOWS\\SYSTEM",
+  PlaceholderFolders folders = {"C:\\VELKOR",  "C:\\WINDOWS\\SYSTEM",
                                 "C:\\WINDOWS", "C:\\WINDOWS\\START\\Velkor",
-                                "A:\\", "C:\\TEMP\\DL"};
+                                "A:\\",        "C:\\TEMP\\DL"};
   struct {
     const char* text;
     const char* expanded;  // nullptr: not expandable
@@ -90,17 +90,16 @@ struct RegistryCase {
 };
 
 const RegistryCase kRegistryLines[] = {
-    {"HKLM, Software\\Velkor\\Product, Path, string, {app}, deletekey",
-     nullptr, kRegistryMachine, kRegistryString, kRegistryDeleteKey},
+    {"HKLM, Software\\Velkor\\Product, Path, string, {app}, deletekey", nullptr,
+     kRegistryMachine, kRegistryString, kRegistryDeleteKey},
     {"HKCR, .vlk, , string, Velkor.Document, deletekey", nullptr,
      kRegistryClasses, kRegistryString, kRegistryDeleteKey},
     {"HKCU, Software\\Velkor\\Product, Runs, dword, 0, keep", nullptr,
      kRegistryUser, kRegistryDword, kRegistryKeep},
     {"hkcu, Software\\V, Mask, dword, 0xFFFFFFFF", nullptr, kRegistryUser,
      kRegistryDword, 0},
-    {"HKCU, Software\\V, Blob, binary, 00 01 fe FF, keep deletevalue",
-     nullptr, kRegistryUser, kRegistryBinary,
-     kRegistryKeep | kRegistryDeleteValue},
+    {"HKCU, Software\\V, Blob, binary, 00 01 fe FF, keep deletevalue", nullptr,
+     kRegistryUser, kRegistryBinary, kRegistryKeep | kRegistryDeleteValue},
     {"HKCU, Software\\V, Path, expand, %WINDIR%\\x", nullptr, kRegistryUser,
      kRegistryExpandString, 0},
     {"HKLM, Software\\V\\Empty, , none, ", nullptr, kRegistryMachine,
@@ -142,9 +141,9 @@ TEST(RegistrySection, ReadsGoodLinesAndRefusesBadOnes) {
     std::string text = std::string("[Registry]\r\n") + c.line + "\r\n";
     SetupSections sections;
     char message[kSectionMessageRoom] = "";
-    int read = ReadSetupSectionsText(text.data(),
-                                     static_cast<uint32_t>(text.size()),
-                                     &sections, message, sizeof message);
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
     if (c.error) {
       EXPECT_FALSE(read);
       EXPECT_NE(std::string(message).find("setup.ini line 2: "),
@@ -168,16 +167,15 @@ TEST(RegistrySection, ReadsGoodLinesAndRefusesBadOnes) {
 TEST(RegistrySection, TurnsValuesIntoBytes) {
   uint8_t data[16];
   uint32_t size = 0;
-  ASSERT_TRUE(RegistryDataOf(kRegistryDword, "0x12345678", data, sizeof data,
-                             &size));
+  ASSERT_TRUE(
+      RegistryDataOf(kRegistryDword, "0x12345678", data, sizeof data, &size));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
             std::string("\x78\x56\x34\x12", 4));
-  ASSERT_TRUE(RegistryDataOf(kRegistryBinary, "00 ff10", data, sizeof data,
-                             &size));
+  ASSERT_TRUE(
+      RegistryDataOf(kRegistryBinary, "00 ff10", data, sizeof data, &size));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
             std::string("\x00\xff\x10", 3));
-  ASSERT_TRUE(
-      RegistryDataOf(kRegistryString, "abc", data, sizeof data, &size));
+  ASSERT_TRUE(RegistryDataOf(kRegistryString, "abc", data, sizeof data, &size));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
             std::string("abc\0", 4));
 }
@@ -194,7 +192,8 @@ const FileCase kFiles[] = {
      "HKCU, Software\\V, A, dword, 1\n  \nHKCU, Software\\V, B, dword, 2\n",
      nullptr, 2},
     {"[ registry ]\nHKCU, Software\\V, A, dword, 1", nullptr, 1},
-    {"[Setup]\r\nTitle=V\r\n[Sounds]\r\n", "setup.ini line 3: unknown "
+    {"[Setup]\r\nTitle=V\r\n[Sounds]\r\n",
+     "setup.ini line 3: unknown "
      "section [Sounds]"},
     {"[Registry\r\n", "setup.ini line 1: unknown section"},
     {"[Registry]\nHKCU, Software\\V, A, dword, 1\nHKCU, Software\\V, A\n",
@@ -206,9 +205,9 @@ TEST(SetupSections, ReadsTheFileAndNamesTheBadLine) {
     SCOPED_TRACE(c.text);
     SetupSections sections;
     char message[kSectionMessageRoom] = "";
-    int read = ReadSetupSectionsText(
-        c.text, static_cast<uint32_t>(strlen(c.text)), &sections, message,
-        sizeof message);
+    int read =
+        ReadSetupSectionsText(c.text, static_cast<uint32_t>(strlen(c.text)),
+                              &sections, message, sizeof message);
     if (c.error) {
       EXPECT_FALSE(read);
       EXPECT_NE(std::string(message).find(c.error), std::string::npos)
