@@ -1,5 +1,6 @@
 #include "installer/change_kinds.h"
 
+#include "installer/ini_undo.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
 #include "installer/registry_undo.h"
@@ -29,6 +30,18 @@ const ChangeKind kKinds[] = {
      static_cast<int32_t>(UninstallKind::kRegistryTree),
      "regtree=", NothingToUndo, RegistryTreeLines, ParseRegistryKeyLine,
      FormatRegistryTreeLine, ReverseRegistryTree},
+    {static_cast<int32_t>(JournalAction::kIniFileMade),
+     static_cast<int32_t>(UninstallKind::kIniFile), "inifile=", UndoIniFile,
+     IniFileLines, ParseIniFileLine, FormatIniFileLine, ReverseIniFile},
+    {static_cast<int32_t>(JournalAction::kIniOldValue), 0, nullptr,
+     NothingToUndo, NoLines, nullptr, nullptr, nullptr},
+    {static_cast<int32_t>(JournalAction::kIniKey),
+     static_cast<int32_t>(UninstallKind::kIniKey), "inikey=", UndoIniKey,
+     IniKeyLines, ParseIniKeyLine, FormatIniKeyLine, ReverseIniKey},
+    {static_cast<int32_t>(JournalAction::kIniSection),
+     static_cast<int32_t>(UninstallKind::kIniSection),
+     "inisection=", NothingToUndo, IniSectionLines, ParseIniSectionLine,
+     FormatIniSectionLine, ReverseIniSection},
 };
 
 }  // namespace

@@ -38,3 +38,5 @@ int InstallWriteUninstallEntry(const char* key, const char* displayName,
 int InstallMakeRegistryKey(int32_t root, const char* key);
 int InstallWriteRegistryValue(int32_t root, const char* key, const char* name,
                               uint32_t type, const void* bytes, uint32_t size);
+int InstallWriteProfileValue(const char* file, const char* section,
+                             const char* key, const char* value);

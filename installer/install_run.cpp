@@ -3,6 +3,7 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
@@ -130,12 +131,15 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   }
 
   // The sections' fields are filled in and checked before anything changes.
+  RecordArray iniFiles(sizeof(IniChange));
   RecordArray registry(sizeof(RegistryChange));
   if (product && product->sections) {
     PlaceholderFolders folders = {places.target, places.systemFolder,
                                   product->windowsFolder,
                                   product->groupFolder, disk1Folder, ""};
-    if (!PrepareRegistryChanges(product->sections->registry, folders,
+    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
+                           observer) ||
+        !PrepareRegistryChanges(product->sections->registry, folders,
                                 registry, observer)) {
       return kInstallFailed;
     }
@@ -229,8 +233,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
-  if (outcome == kInstalled && !ApplyRegistryChanges(registry, journal,
-                                                     observer)) {
+  if (outcome == kInstalled &&
+      (!ApplyIniChanges(iniFiles, journal, observer) ||
+       !ApplyRegistryChanges(registry, journal, observer))) {
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&

@@ -33,6 +33,13 @@ enum class JournalAction : int32_t {
                           // value was not there, else "<type>.<size>"
   kRegistryKeyMade = 15,  // a key that was not there
   kRegistryTree = 16,     // a key that goes whole at uninstall (deletekey)
+  // INI changes (ini_change.h): path the file.
+  kIniFileMade = 17,  // the file was not there
+  kIniOldValue = 18,  // kept: "=<old text>", or "-" (no key; its section
+                      // had keys) or "!" (no key, no section), just before
+                      // the key's record
+  kIniKey = 19,       // kept: "<flags>:<section>]<key>"
+  kIniSection = 20,   // kept: a section that goes at uninstall
 };
 
 // Room for the temporary names made beside a destination path.

@@ -1,5 +1,6 @@
 #include "installer/setup_sections.h"
 
+#include "installer/ini_section.h"
 #include "installer/install_text.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-enum class Section { kNone, kSetup, kRegistry };
+enum class Section { kNone, kSetup, kRegistry, kIniFiles };
 
 struct NamedSection {
   const char* name;
@@ -15,7 +16,8 @@ struct NamedSection {
 };
 
 const NamedSection kSections[] = {{"Setup", Section::kSetup},
-                                  {"Registry", Section::kRegistry}};
+                                  {"Registry", Section::kRegistry},
+                                  {"IniFiles", Section::kIniFiles}};
 
 constexpr uint32_t kLineRoom = 1024;
 
@@ -46,19 +48,26 @@ int ReadLine(const char* line, uint32_t number, Section section,
   if (section == Section::kNone || section == Section::kSetup) return 1;
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
-  RegistryEntry entry;
-  if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
-  entry.line = static_cast<int32_t>(number);
-  if (!sections->registry.AppendRecord(&entry)) {
-    CopyText(message, room, "out of memory");
-    return 0;
+  int appended;
+  if (section == Section::kRegistry) {
+    RegistryEntry entry;
+    if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->registry.AppendRecord(&entry);
+  } else {
+    IniEntry entry;
+    if (!ReadIniLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->iniFiles.AppendRecord(&entry);
   }
-  return 1;
+  if (!appended) CopyText(message, room, "out of memory");
+  return appended;
 }
 
 }  // namespace
 
-SetupSections::SetupSections() : registry(sizeof(RegistryEntry)) {}
+SetupSections::SetupSections()
+    : registry(sizeof(RegistryEntry)), iniFiles(sizeof(IniEntry)) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message,

@@ -3,7 +3,7 @@
 // machine unchanged. [Setup] is the engine's own key list and is read
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
-// reader of each section).
+// reader of each section: registry_section.h, ini_section.h).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 struct SetupSections {
   SetupSections();
   RecordArray registry;  // RegistryEntry, in the order of the file
+  RecordArray iniFiles;  // IniEntry
 };
 
 // Reads the file at path. 1 when every line is good; else 0 and a message

@@ -19,6 +19,10 @@ enum class UninstallKind : int32_t {
   kRegistryKey,    // a key the install made
   kRegistryValue,  // a value it wrote: type, size and crc of its bytes
   kRegistryTree,   // a key that goes whole (deletekey)
+  // INI lines (ini_undo.h): path the file.
+  kIniFile,     // a file the install made
+  kIniKey,      // note "<section>]<key>"; crc and size of the text written
+  kIniSection,  // note the section
 };
 
 struct UninstallEntry {

@@ -79,6 +79,14 @@ value() {
   got=$(tr -d '\r' <<<"$got" | awk '/REG_/ {for (i = 1; i <= NF; ++i) if ($i ~ /^REG_/) {t = $i; $1 = ""; sub(/^.*REG_[A-Z_]+ +/, ""); print t, $0; exit}}')
   [ -n "$got" ] && echo "$got" || echo none
 }
+# vlk: the sample's WIN.INI extension, from the file (the 9x family) or
+# from where NT maps that section; "none" without one.
+vlk() {
+  local got
+  got=$(tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null | sed -n '/^\[Extensions\]/,/^\[/p' | sed -n 's/^vlk=//p')
+  [ -n "$got" ] || got=$(value 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions' vlk | sed -n 's/^REG_SZ //p')
+  [ -n "$got" ] && echo "$got" || echo none
+}
 keyof() { wine reg query "$1" </dev/null >/dev/null 2>&1 && echo there || echo none; }
 # The sample's [Registry] lines, as the machine holds them.
 registry() {
@@ -87,6 +95,7 @@ registry() {
   echo ".vlk: $(value 'HKCR\.vlk' '')"
   echo "Runs: $(value 'HKCU\Software\Velkor\Sample' Runs)"
   echo "HKLM key: $(keyof 'HKLM\Software\Velkor')"
+  echo "vlk: $(vlk)"
 }
 
 # entries: how many uninstall entries name the sample.
@@ -122,6 +131,8 @@ expect_status "first install" 0
   fail "first install: the keep line overwrote Runs: $(value 'HKCU\Software\Velkor\Sample' Runs)"
 grep -qF "wrote the registry value HKLM\Software\Velkor\Sample\Path" "$log" || fail "first install: the log names no registry value"
 grep -qF 'regtree=HKCR,".vlk"' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no regtree line"
+[ "$(vlk)" = "$(winpath "$t")\VELKOR.EXE ^.vlk" ] || fail "first install: the WIN.INI extension is $(vlk)"
+grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no inikey line"
 system_installed=$(files "$system32")
 expect_counts "first install" 1
 link=$(shortcuts)
@@ -152,6 +163,7 @@ expect_counts "second uninstall" none
 [ "$(files "$system32")" = "$system_installed" ] || fail "the system folder is not as after the install"
 [ "$(keyof 'HKLM\Software\Velkor')" = none ] || fail "after the last uninstall HKLM\Software\Velkor is still there"
 [ "$(keyof 'HKCR\.vlk')" = none ] || fail "after the last uninstall HKCR\.vlk is still there"
+[ "$(vlk)" = none ] || fail "after the last uninstall the WIN.INI extension is still there: $(vlk)"
 [ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x5" ] || fail "the uninstall removed the keep value Runs"
 wine reg delete 'HKCU\Software\Velkor' /f </dev/null >/dev/null 2>&1
 [ "$(registry)" = "$registry_before" ] || fail "the registry is not as before: $(registry)"
@@ -189,7 +201,9 @@ mkdir -p "$t5/UNINSTAL.LOG"
 wine reg add 'HKCR\.vlk' /ve /t REG_SZ /d Old.Document /f </dev/null >/dev/null 2>&1
 export_all() {
   local k
-  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor'; do
+  tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null
+  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' \
+           'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions'; do
     rm -f "$work/export.reg"
     wine reg export "$k" "$(winpath "$work/export.reg")" </dev/null >/dev/null 2>&1 && tr -d '\r\0' <"$work/export.reg"
     echo "-- $k"
@@ -199,6 +213,7 @@ exported=$(export_all)
 install "$t5" failing
 expect_status "failing install" 1
 grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing: the registry was not reached before the failure"
+grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
 [ "$(export_all)" = "$exported" ] || { fail "failing: the registry is not as before"; diff <(echo "$exported") <(export_all) | head; }
 wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
 

@@ -284,6 +284,7 @@ TEST_F(RegistryChangeTest, RollsBackExactlyAfterAFaultAtEachStep) {
       SetInstallFault(-1);
       EXPECT_EQ(Snapshot(), before) << observer.Log();
       EXPECT_FALSE(fs::exists(Target()));
+      EXPECT_FALSE(fs::exists(journalPath)) << observer.Log();
     }
   }
 }

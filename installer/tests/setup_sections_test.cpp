@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "installer/ini_section.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
 
@@ -178,6 +179,70 @@ TEST(RegistrySection, TurnsValuesIntoBytes) {
   ASSERT_TRUE(RegistryDataOf(kRegistryString, "abc", data, sizeof data, &size));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
             std::string("abc\0", 4));
+}
+
+struct IniCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+  uint32_t flags = 0;
+};
+
+const IniCase kIniLines[] = {
+    {"{win}\\WIN.INI, Extensions, vlk, {app}\\VELKOR.EXE ^.vlk, deletekey",
+     nullptr, kIniDeleteKey},
+    {"{app}\\VELKOR.INI, Paths, Data, {app}\\DATA", nullptr, 0},
+    {"{app}\\VELKOR.INI, Paths, Empty, ", nullptr, 0},
+    {"{app}\\V.INI, \"Odd, Section\", Key, \"a, b\", keep deletesection",
+     nullptr, kIniKeep | kIniDeleteSection},
+    // Refused.
+    {"{app}\\V.INI, Paths, Data", "FILE, SECTION"},
+    {"{app}\\V.INI, Paths, Data, x, keep, more", "FILE, SECTION"},
+    {"{app}\\V.INI, Paths, Data, x, deletevalue", "unknown flag"},
+    {"{app}\\..\\WIN.INI, Paths, Data, x", "\"..\""},
+    {", Paths, Data, x", "no FILE"},
+    {"{app}\\V.INI, , Data, x", "SECTION"},
+    {"{app}\\V.INI, Pa]ths, Data, x", "SECTION"},
+    {"{app}\\V.INI, Paths, , x", "KEY"},
+    {"{app}\\V.INI, Paths, Da=ta, x", "KEY"},
+    {"{app}\\V.INI, Paths, ;Data, x", "KEY"},
+    {"{app}\\V.INI, Paths, Data, {here}", "unknown placeholder"},
+};
+
+TEST(IniSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const IniCase& c : kIniLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[IniFiles]\n; a comment\n") + c.line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    ASSERT_EQ(sections.iniFiles.Count(), 1u);
+    IniEntry entry;
+    sections.iniFiles.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
+    EXPECT_EQ(entry.flags, c.flags);
+  }
+  std::string longValue = "{app}\\V.INI, S, K, " + std::string(256, 'x');
+  SetupSections sections;
+  char message[kSectionMessageRoom] = "";
+  std::string text = "[IniFiles]\n" + longValue;
+  EXPECT_FALSE(ReadSetupSectionsText(text.data(),
+                                     static_cast<uint32_t>(text.size()),
+                                     &sections, message, sizeof message));
+  EXPECT_FALSE(IniFileAllowed("VELKOR.INI"));
+  EXPECT_FALSE(IniFileAllowed("C:\\A\\..\\B.INI"));
+  EXPECT_TRUE(IniFileAllowed("C:\\WINDOWS\\WIN.INI"));
 }
 
 struct FileCase {
