@@ -4,6 +4,7 @@
 
 #include "engine/engine_command_line.h"
 #include "installer/install_text.h"
+#include "installer/path_safety.h"
 #include "installer/setup_manifest_reader.h"
 #include "support/directory_path.h"
 
@@ -40,10 +41,13 @@ int FindCompanion(const char* ownFolder, const char* disk1Folder,
 // One [Setup] key; 0 when the value does not fit in room bytes.
 int ReadKey(const char* path, const char* key, const char* fallback,
             char* value, unsigned room) {
+  // Read with a byte to spare: a value that fills the larger buffer may have
+  // been cut, one of room - 1 characters fits exactly.
+  char read[kPathRoom + 2];
+  if (room + 1 > sizeof read) return 0;
   DWORD got =
-      GetPrivateProfileStringA("Setup", key, fallback, value, room, path);
-  // A value that filled the buffer may have been cut: refuse it.
-  return got + 1 < room;
+      GetPrivateProfileStringA("Setup", key, fallback, read, room + 1, path);
+  return got < room && CopyText(value, room, read);
 }
 
 }  // namespace
@@ -79,6 +83,14 @@ int ReadSetupIni(const char* path, EngineSetup* setup, char* message,
   }
   if (!setup->title[0])
     CopyText(setup->title, sizeof setup->title, kDefaultTitle);
+  // The group is a folder below the Start menu's: it must stay there.
+  if (setup->group[0] && !IsSafeRelativePath(setup->group)) {
+    FormatText(message, room,
+               "%s: Group= names an unsafe folder (no \"..\", \".\", device "
+               "names, controls or separators at its ends): %s",
+               path, setup->group);
+    return 0;
+  }
   return CopyText(setup->iniPath, sizeof setup->iniPath, path);
 }
 

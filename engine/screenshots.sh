@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the pictures of the installer's pages that the README shows: the
+# Takes the pictures of the installer's pages that docs/installer.md shows: the
 # interactive test (in a virtual X display of its own) with the driver taking
 # a picture at each page, the chosen ones converted to PNG into docs/.
 #

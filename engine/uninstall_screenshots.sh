@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the pictures of the uninstaller that the README shows: the uninstall
+# Takes the pictures of the uninstaller that docs/installer.md shows: the uninstall
 # test run in a virtual X display with the driver taking a picture of the
 # question and of the finish message, converted to PNG into docs/.
 #

@@ -146,9 +146,9 @@ int RunUninstaller(const char* commandLine) {
   UINT n = GetSystemDirectoryA(system, sizeof system);
   if (n == 0 || n >= sizeof system) system[0] = '\0';
   if (!StartMenuProgramsFolder(programs, sizeof programs)) programs[0] = '\0';
-  const char* places[] = {system, programs};
+  UninstallPlaces places = {system, programs};
   UninstallOutcome outcome =
-      RunUninstall(folder, program, report, &left, places, 2);
+      RunUninstall(folder, program, report, &left, &places);
   char line[64];
   FormatText(line, sizeof line, "exit status %d", static_cast<int>(outcome));
   log.WriteLine(line);

@@ -240,7 +240,7 @@ void Checker::Summarise(uint32_t number, DiskState* disk) {
                         " more than SIZE=" +
                         std::to_string(options_.sizeSetting) + " allows");
     }
-    const FloppyFormat& floppy = *FindFloppyFormat(1440);
+    const FloppyFormat& floppy = *FindFloppyFormat("1440");
     ImageTree tree;
     std::string error;
     if (!ScanImageFolder(disk->folder, &tree, &error)) {

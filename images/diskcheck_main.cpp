@@ -1,7 +1,7 @@
 // diskcheck: is the disk set in a base directory sound? Checks it without
 // installing: every file that setup.inf lists is expanded and compared.
 //
-//   diskcheck [--size N] BASE
+//   diskcheck [--size N] [--format F] BASE
 //   diskcheck --version
 //
 // Exit status 0 when the set is sound, 1 when a problem was found, 2 for a
@@ -14,17 +14,26 @@
 #include "diskloom_version.h"
 #include "images/disk_folders.h"
 #include "images/disk_set_check.h"
+#include "images/format_fit_check.h"
 #include "images/set_manifest.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: diskcheck [--size N] BASE\n       diskcheck --version\n";
+    "usage: diskcheck [--size N] [--format F] BASE\n"
+    "       diskcheck --version\n";
 
 int Usage(const std::string& problem) {
   fprintf(stderr, "diskcheck: %s\ndiskcheck (%s) %s\n%s", problem.c_str(),
           DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, kUsage);
   return 2;
+}
+
+// --format F: the floppy format each disk is checked against.
+int ParseFitFormat(int argc, char** argv, int* i, const FloppyFormat** format) {
+  if (*i + 1 == argc) return 0;
+  *format = FindFloppyFormat(argv[++*i]);
+  return *format != nullptr;
 }
 
 }  // namespace
@@ -35,6 +44,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   SetCheckOptions options = {0};
+  const FloppyFormat* fitFormat = nullptr;
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -49,6 +59,10 @@ int main(int argc, char** argv) {
                      ": give the SIZE that diskloom was given, 1200 to 100000");
       }
       options.sizeSetting = static_cast<uint32_t>(number);
+    } else if (arg == "--format") {
+      if (!ParseFitFormat(argc, argv, &i, &fitFormat)) {
+        return Usage("--format: give one of " + FloppyFormatNames(", "));
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else {
@@ -80,6 +94,12 @@ int main(int argc, char** argv) {
   }
   SetReport report;
   CheckDiskSet(base, lines, options, &report);
+  if (fitFormat != nullptr) {
+    SetReport fit = {};
+    CheckSetFitsFormat(base, *fitFormat, &fit);
+    report.lines.insert(report.lines.end(), fit.lines.begin(), fit.lines.end());
+    report.problems += fit.problems;
+  }
   for (const std::string& line : report.lines) printf("%s\n", line.c_str());
   if (report.problems == 0) {
     printf("diskcheck: sound: %u files on %u disks\n",

@@ -1,8 +1,9 @@
 // diskimage: a raw FAT12 floppy image of a folder, or of every DISKn folder
 // of a disk set.
 //
-//   diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER IMAGE
+//   diskimage [--format F] [--label TEXT] FOLDER IMAGE
 //   diskimage --all [--format F] BASE
+//   (F: 1440, 1200, 720, 2880, dmf, dmf1024)
 //   diskimage --version
 #include <algorithm>
 #include <cstdio>
@@ -15,19 +16,21 @@
 #include "images/disk_folders.h"
 #include "images/fat_names.h"
 #include "images/image_writer.h"
+#include "images/set_labels.h"
+#include "images/set_listing.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: diskimage [--format 1440|1200|720|2880] [--label TEXT] FOLDER "
-    "IMAGE\n"
-    "       diskimage --all [--format 1440|1200|720|2880] BASE\n"
-    "       diskimage --version\n";
-
 int Usage(const char* problem) {
-  fprintf(stderr, "diskimage: %s\ndiskimage (%s) %s\n%s", problem,
-          DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, kUsage);
+  std::string formats = FloppyFormatNames("|");
+  fprintf(stderr,
+          "diskimage: %s\ndiskimage (%s) %s\n"
+          "usage: diskimage [--format %s] [--label TEXT] FOLDER IMAGE\n"
+          "       diskimage --all [--format %s] BASE\n"
+          "       diskimage --version\n",
+          problem, DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION, formats.c_str(),
+          formats.c_str());
   return 2;
 }
 
@@ -50,11 +53,15 @@ int PrepareDisk(const FloppyFormat& format, PreparedDisk* disk,
   disk->layout = PlanImage(&disk->tree, format);
   std::string shortfall = DescribeShortfall(disk->layout, format);
   if (!shortfall.empty()) {
-    fprintf(stderr, "diskimage: %s does not fit a %u KB image: %s\n",
-            disk->name.c_str(), format.kilobytes, shortfall.c_str());
+    fprintf(stderr, "diskimage: %s does not fit a %s image: %s\n",
+            disk->name.c_str(), format.title, shortfall.c_str());
     return 0;
   }
   return 1;
+}
+
+uint32_t FreeBytes(const FloppyFormat& format, const ImageLayout& layout) {
+  return (DataClusters(format) - layout.clustersNeeded) * ClusterBytes(format);
 }
 
 int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
@@ -68,23 +75,100 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
   }
   uint32_t clusterBytes = ClusterBytes(format);
   uint32_t used = disk.layout.clustersNeeded * clusterBytes;
-  uint32_t free =
-      (DataClusters(format) - disk.layout.clustersNeeded) * clusterBytes;
+  uint32_t free = FreeBytes(format, disk.layout);
   printf("%s: %u %s, %u bytes used, %u bytes free\n", disk.imagePath.c_str(),
          disk.tree.fileCount, disk.tree.fileCount == 1 ? "file" : "files", used,
          free);
   return 1;
 }
 
-int RefuseFolderAsImage(const std::string& image) {
+// what: the file that would be written there ("image", "list").
+int RefuseFolderInTheWay(const std::string& path, const char* what) {
   FoundEntry found;
-  SearchHandle search = FindFirstEntry(image.c_str(), &found);
+  SearchHandle search = FindFirstEntry(path.c_str(), &found);
   if (search == kNoSearch) return 0;
   CloseSearch(search);
   if ((found.attributes & kFoundDirectory) == 0) return 0;
   fprintf(stderr,
-          "diskimage: %s: a folder of that name is in the way of the image\n",
-          image.c_str());
+          "diskimage: %s: a folder of that name is in the way of the %s\n",
+          path.c_str(), what);
+  return 1;
+}
+
+// The label of each disk: the product's title from disk 1's setup.ini, or
+// DISKn when there is none.
+void LabelDisks(const std::vector<DiskFolder>& folders,
+                std::vector<PreparedDisk>* disks) {
+  std::string title;
+  if (folders[0].number == 1) {
+    title = ReadSetupTitle(JoinDiskPath(folders[0].path, "setup.ini"));
+  }
+  for (size_t i = 0; i < folders.size(); ++i) {
+    (*disks)[i].label = DiskLabelFromTitle(title, folders[i].number);
+  }
+}
+
+int SaveText(const std::string& path, const std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  std::string error;
+  if (!SaveImageFile(path, bytes, &error)) {
+    fprintf(stderr, "diskimage: %s\n", error.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// Every DISKn of base as DISKn.IMG beside it, with DISKS.TXT and the
+// playlist; nothing at all when one disk does not fit or a name is taken by
+// a folder.
+int WriteDiskSet(const FloppyFormat& format, const ImageClock& clock,
+                 const std::string& base) {
+  static const char kListing[] = "DISKS.TXT";
+  static const char kPlaylist[] = "DISKS.M3U";
+  std::vector<DiskFolder> folders;
+  std::string error;
+  if (!FindDiskFolders(base, &folders, &error)) {
+    fprintf(stderr, "diskimage: %s\n", error.c_str());
+    return 0;
+  }
+  std::vector<PreparedDisk> disks(folders.size());
+  LabelDisks(folders, &disks);
+  int allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kListing), "list");
+  allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kPlaylist), "playlist") &&
+           allFit;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    PreparedDisk& disk = disks[i];
+    disk.name = "DISK" + std::to_string(folders[i].number);
+    disk.imagePath = JoinDiskPath(base, disk.name + ".IMG");
+    if (RefuseFolderInTheWay(disk.imagePath, "image") ||
+        !PrepareDisk(format, &disk, folders[i].path)) {
+      allFit = 0;
+      continue;
+    }
+    printf("%s fits a %s image (%u bytes to spare)\n", disk.name.c_str(),
+           format.title, FreeBytes(format, disk.layout));
+  }
+  if (!allFit) {
+    fprintf(stderr, "diskimage: no image was written\n");
+    return 0;
+  }
+  std::vector<ListedImage> listed;
+  for (const PreparedDisk& disk : disks) {
+    if (!WriteDisk(format, clock, disk)) return 0;
+    listed.push_back({disk.name + ".IMG", disk.label, disk.tree.fileCount,
+                      FreeBytes(format, disk.layout)});
+  }
+  if (!SaveText(JoinDiskPath(base, kListing),
+                DisksListingText(listed, format, kPlaylist)) ||
+      !SaveText(JoinDiskPath(base, kPlaylist), PlaylistText(listed))) {
+    return 0;
+  }
+  printf("%s: the images in order with their labels\n",
+         JoinDiskPath(base, kListing).c_str());
+  printf("DOSBox, from BASE's folder (Ctrl+F4 changes the disk): %s\n",
+         DosBoxMountLine(listed).c_str());
+  printf("RetroArch, the playlist %s (Disc Control changes the disk)\n",
+         JoinDiskPath(base, kPlaylist).c_str());
   return 1;
 }
 
@@ -95,7 +179,7 @@ int main(int argc, char** argv) {
     printf("diskimage (%s) %s\n", DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
     return 0;
   }
-  uint32_t kilobytes = 1440;
+  const FloppyFormat* chosen = FindFloppyFormat("1440");
   int all = 0;
   int labelGiven = 0;
   std::string labelText;
@@ -112,22 +196,19 @@ int main(int argc, char** argv) {
         labelText = value;
         continue;
       }
-      char* end = nullptr;
-      unsigned long number = strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' ||
-          FindFloppyFormat(number) == nullptr) {
+      chosen = FindFloppyFormat(value);
+      if (chosen == nullptr) {
         return Usage(
-            ("--format " + value + ": not one of 1440, 1200, 720, 2880")
+            ("--format " + value + ": not one of " + FloppyFormatNames(", "))
                 .c_str());
       }
-      kilobytes = static_cast<uint32_t>(number);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return Usage(("unknown option " + arg).c_str());
     } else {
       operands.push_back(arg);
     }
   }
-  const FloppyFormat& format = *FindFloppyFormat(kilobytes);
+  const FloppyFormat& format = *chosen;
   ImageClock clock;
   std::string error;
   if (!ClockFromEnvironment(&clock, &error)) {
@@ -162,44 +243,16 @@ int main(int argc, char** argv) {
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
-    if (RefuseFolderAsImage(disk.imagePath)) return 1;
+    if (RefuseFolderInTheWay(disk.imagePath, "image")) return 1;
     if (!PrepareDisk(format, &disk, operands[0])) return 1;
     return WriteDisk(format, clock, disk) ? 0 : 1;
   }
 
   if (labelGiven) {
     return Usage(
-        "--label names one disk; with --all each disk is labelled DISKn");
+        "--label names one disk; with --all each disk's label comes from "
+        "setup.ini's Title=");
   }
   if (operands.size() != 1) return Usage("give one BASE with --all");
-  std::vector<DiskFolder> folders;
-  if (!FindDiskFolders(operands[0], &folders, &error)) {
-    fprintf(stderr, "diskimage: %s\n", error.c_str());
-    return 1;
-  }
-  std::vector<PreparedDisk> disks(folders.size());
-  int allFit = 1;
-  for (size_t i = 0; i < folders.size(); ++i) {
-    PreparedDisk& disk = disks[i];
-    disk.name = "DISK" + std::to_string(folders[i].number);
-    disk.label = disk.name;
-    disk.imagePath = JoinDiskPath(operands[0], disk.name + ".IMG");
-    if (RefuseFolderAsImage(disk.imagePath) ||
-        !PrepareDisk(format, &disk, folders[i].path)) {
-      allFit = 0;
-      continue;
-    }
-    uint32_t free = (DataClusters(format) - disk.layout.clustersNeeded) *
-                    ClusterBytes(format);
-    printf("%s fits a %u KB image (%u bytes to spare)\n", disk.name.c_str(),
-           format.kilobytes, free);
-  }
-  if (!allFit) {
-    fprintf(stderr, "diskimage: no image was written\n");
-    return 1;
-  }
-  for (const PreparedDisk& disk : disks) {
-    if (!WriteDisk(format, clock, disk)) return 1;
-  }
-  return 0;
+  return WriteDiskSet(format, clock, operands[0]) ? 0 : 1;
 }

@@ -2,22 +2,46 @@
 
 namespace {
 
-// The standard geometries of the four PC floppy formats.
+// The four standard PC floppy formats, then the distribution format of 21
+// sectors a track in its two cluster sizes. Each FAT is the smallest that
+// holds an entry for every cluster: with 2048-byte clusters 3 sectors hold
+// 1024 entries for 838 clusters (2 would hold 682); with 1024-byte clusters
+// 5 sectors hold 1706 for 1674 (4 would hold 1365).
 const FloppyFormat kFormats[] = {
-    // kB, sectors, per cluster, root, per FAT, per track, heads, media
-    {1440, 2880, 1, 224, 9, 18, 2, 0xF0},
-    {1200, 2400, 1, 224, 7, 15, 2, 0xF9},
-    {720, 1440, 2, 112, 3, 9, 2, 0xF9},
-    {2880, 5760, 2, 240, 9, 36, 2, 0xF0},
+    // name, title, sectors, per cluster, root, per FAT, per track, heads,
+    // media
+    {"1440", "1440 KB", 2880, 1, 224, 9, 18, 2, 0xF0},
+    {"1200", "1200 KB", 2400, 1, 224, 7, 15, 2, 0xF9},
+    {"720", "720 KB", 1440, 2, 112, 3, 9, 2, 0xF9},
+    {"2880", "2880 KB", 5760, 2, 240, 9, 36, 2, 0xF0},
+    {"dmf", "1680 KB DMF", 3360, 4, 16, 3, 21, 2, 0xF0},
+    {"dmf1024", "1680 KB DMF1024", 3360, 2, 16, 5, 21, 2, 0xF0},
 };
+
+std::string LowerCased(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+  }
+  return result;
+}
 
 }  // namespace
 
-const FloppyFormat* FindFloppyFormat(uint32_t kilobytes) {
+const FloppyFormat* FindFloppyFormat(const std::string& name) {
   for (const FloppyFormat& format : kFormats) {
-    if (format.kilobytes == kilobytes) return &format;
+    if (LowerCased(name) == format.name) return &format;
   }
   return nullptr;
+}
+
+std::string FloppyFormatNames(const char* separator) {
+  std::string names;
+  for (const FloppyFormat& format : kFormats) {
+    if (!names.empty()) names += separator;
+    names += format.name;
+  }
+  return names;
 }
 
 uint32_t ClusterBytes(const FloppyFormat& format) {

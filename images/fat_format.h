@@ -32,7 +32,8 @@
 // Directory entry, 32 bytes:
 //   0x00 11  short name: 8 name bytes and 3 extension bytes, blank-padded
 //   0x0B  1  attributes
-//   0x0C  1  reserved (0)
+//   0x0C  1  case of the short name as later systems show it: 0x08 the
+//            base in lower case, 0x10 the extension (0 elsewhere)
 //   0x0D  1  creation time, tenths of a second
 //   0x0E  2  creation time      0x10 2 creation date
 //   0x12  2  last access date   0x14 2 high cluster word (0 on FAT12)
@@ -57,9 +58,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct FloppyFormat {
-  uint32_t kilobytes;  // the name on the command line: 1440, 1200, 720, 2880
+  const char* name;   // on the command line: "1440", ..., "dmf", "dmf1024"
+  const char* title;  // in messages: "1440 KB", "1680 KB DMF"
   uint32_t totalSectors;
   uint32_t sectorsPerCluster;
   uint32_t rootEntries;
@@ -73,6 +76,8 @@ constexpr uint32_t kSectorBytes = 512;
 constexpr uint32_t kEntryBytes = 32;
 constexpr uint32_t kReservedSectors = 1;
 constexpr uint32_t kFatCount = 2;
+constexpr uint8_t kCaseLowerBase = 0x08;
+constexpr uint8_t kCaseLowerExtension = 0x10;
 constexpr uint32_t kLongNamePartChars = 13;
 constexpr uint32_t kLongNameMaxChars = 255;
 
@@ -86,8 +91,12 @@ constexpr uint8_t kLongNameLastPart = 0x40;
 constexpr uint32_t kFatEndOfChain = 0xFFF;
 constexpr uint32_t kFirstDataCluster = 2;
 
-// The format of that many kilobytes, or null when there is none.
-const FloppyFormat* FindFloppyFormat(uint32_t kilobytes);
+// The format of that command-line name (any case), or null when there is
+// none.
+const FloppyFormat* FindFloppyFormat(const std::string& name);
+
+// The names of every format, as the usage shows them: "1440|1200|...".
+std::string FloppyFormatNames(const char* separator);
 
 // Derived sizes of a format.
 uint32_t ClusterBytes(const FloppyFormat& format);

@@ -85,6 +85,38 @@ int IsUpperShortName(const std::string& name) {
   return 1;
 }
 
+namespace {
+
+// 1 when the letters of part are all upper case, 2 all lower, 3 when it has
+// none (either case will do), 0 when mixed.
+int CaseOfPart(const std::string& part) {
+  int upper = 0, lower = 0;
+  for (char c : part) {
+    upper |= c >= 'A' && c <= 'Z';
+    lower |= c >= 'a' && c <= 'z';
+  }
+  return upper && lower ? 0 : upper ? 1 : lower ? 2 : 3;
+}
+
+}  // namespace
+
+int IsSingleCaseShortName(const std::string& name) {
+  if (!IsUpperShortName(UpperCased(name))) return 0;
+  size_t dot = name.find('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return CaseOfPart(base) != 0 && CaseOfPart(ext) != 0;
+}
+
+uint8_t ShortNameCaseBits(const std::string& name) {
+  if (!IsSingleCaseShortName(name)) return 0;
+  size_t dot = name.find('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return static_cast<uint8_t>((CaseOfPart(base) == 2 ? kCaseLowerBase : 0) |
+                              (CaseOfPart(ext) == 2 ? kCaseLowerExtension : 0));
+}
+
 void PackShortName(const std::string& shortName, uint8_t packed[11]) {
   memset(packed, ' ', 11);
   size_t dot = shortName.find('.');
@@ -100,11 +132,12 @@ std::vector<std::string> AssignShortNames(
   std::vector<std::string> result(names.size());
   std::set<std::string> taken;
   // Names that are short names already come first: an alias must not take
-  // the name of a real entry.
+  // the name of a real entry. Names differ beyond case, so these never
+  // collide.
   for (size_t i = 0; i < names.size(); ++i) {
-    if (IsUpperShortName(names[i])) {
-      result[i] = names[i];
-      taken.insert(names[i]);
+    if (IsSingleCaseShortName(names[i])) {
+      result[i] = UpperCased(names[i]);
+      taken.insert(result[i]);
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
@@ -140,7 +173,7 @@ uint8_t LongNameChecksum(const uint8_t packed[11]) {
 }
 
 uint32_t EntriesForName(const std::string& name) {
-  if (IsUpperShortName(name)) return 1;
+  if (IsSingleCaseShortName(name)) return 1;
   return 1 + static_cast<uint32_t>((name.size() + kLongNamePartChars - 1) /
                                    kLongNamePartChars);
 }

@@ -1,6 +1,6 @@
 // Names on a FAT12 disk: which host names an image can hold, the 8.3 short
-// name of each, and the long-name entries of those that are not already a
-// valid upper-case 8.3 name.
+// name of each, and the long-name entries of those that a short entry
+// cannot carry alone.
 #pragma once
 
 #include <cstdint>
@@ -12,17 +12,27 @@
 // the host's encoding of other characters is not known here.
 std::string WhyNameCannotBeHeld(const std::string& name);
 
-// 1 when name is already a valid upper-case 8.3 name ("README.TXT"), which
-// needs no long-name entries.
+// 1 when name is already a valid upper-case 8.3 name ("README.TXT").
 int IsUpperShortName(const std::string& name);
+
+// 1 when the short entry alone carries name: a valid 8.3 name once
+// upper-cased, whose base and extension are each in one case ("setup.ini",
+// "README.txt", "root"); its case goes into the entry's case bits. Mixed
+// case within a part ("Readme.txt") needs long-name entries.
+int IsSingleCaseShortName(const std::string& name);
+
+// The case bits of such a name's short entry (kCaseLowerBase,
+// kCaseLowerExtension); 0 for any other name.
+uint8_t ShortNameCaseBits(const std::string& name);
 
 // The 11 bytes of a short name ("README  TXT") from its dotted form.
 void PackShortName(const std::string& shortName, uint8_t packed[11]);
 
-// The short names of one folder's entries, in the given order: a valid
-// upper-case 8.3 name keeps itself; any other name gets an alias made from
-// it, "~n" added where needed so that no two entries of the folder share one.
-// Names must be holdable and differ from one another beyond case.
+// The short names of one folder's entries, in the given order: a name the
+// short entry carries alone is its upper-case self; any other name gets an
+// alias made from it, "~n" added where needed so that no two entries of the
+// folder share one. Names must be holdable and differ from one another beyond
+// case.
 std::vector<std::string> AssignShortNames(
     const std::vector<std::string>& names);
 

@@ -60,11 +60,12 @@ void SetFatEntry(uint8_t* fat, uint32_t cluster, uint32_t value) {
 }
 
 void WriteShortEntry(uint8_t* entry, const uint8_t packed[11],
-                     uint8_t attributes, uint32_t cluster, uint32_t size,
-                     DosStamp stamp) {
+                     uint8_t attributes, uint8_t caseBits, uint32_t cluster,
+                     uint32_t size, DosStamp stamp) {
   memset(entry, 0, kEntryBytes);
   memcpy(entry, packed, 11);
   entry[11] = attributes;
+  entry[12] = caseBits;
   Put16(entry + 14, stamp.time);
   Put16(entry + 16, stamp.date);
   Put16(entry + 18, stamp.date);
@@ -85,7 +86,7 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
       uint8_t packed[11];
       memset(packed, ' ', 11);
       memcpy(packed, label.data(), label.size());
-      WriteShortEntry(out, packed, kAttributeVolumeLabel, 0, 0, folderStamp);
+      WriteShortEntry(out, packed, kAttributeVolumeLabel, 0, 0, 0, folderStamp);
       out += kEntryBytes;
     }
   } else {
@@ -94,10 +95,10 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
     memset(dotDot, ' ', 11);
     dot[0] = '.';
     dotDot[0] = dotDot[1] = '.';
-    WriteShortEntry(out, dot, kAttributeFolder, folder.firstCluster, 0,
+    WriteShortEntry(out, dot, kAttributeFolder, 0, folder.firstCluster, 0,
                     folderStamp);
-    WriteShortEntry(out + kEntryBytes, dotDot, kAttributeFolder, parentCluster,
-                    0, folderStamp);
+    WriteShortEntry(out + kEntryBytes, dotDot, kAttributeFolder, 0,
+                    parentCluster, 0, folderStamp);
     out += 2 * kEntryBytes;
   }
   for (uint32_t child : folder.children) {
@@ -109,9 +110,10 @@ void WriteFolderEntries(const ImageTree& tree, const ImageEntry& folder,
       WriteLongNameEntries(entry.name, packed, out);
       out += (entries - 1) * kEntryBytes;
     }
-    WriteShortEntry(
-        out, packed, entry.isFolder ? kAttributeFolder : kAttributeArchive,
-        entry.firstCluster, entry.size, StampFor(clock, entry.writeTime));
+    WriteShortEntry(out, packed,
+                    entry.isFolder ? kAttributeFolder : kAttributeArchive,
+                    ShortNameCaseBits(entry.name), entry.firstCluster,
+                    entry.size, StampFor(clock, entry.writeTime));
     out += kEntryBytes;
   }
 }

@@ -22,7 +22,72 @@ int SiblingFolder(const char* disk1, int disk, char* sibling, uint32_t room) {
   return AppendText(sibling, room, number);
 }
 
+int IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The path without its last component and the separators before it; 0 when
+// nothing would be left but a root ("C:", "\\", "/").
+int StripLast(char* path) {
+  uint32_t n = TextLength(path);
+  while (n > 0 && IsSeparator(path[n - 1])) --n;
+  while (n > 0 && !IsSeparator(path[n - 1])) --n;
+  while (n > 0 && IsSeparator(path[n - 1])) --n;
+  if (n == 0 || (n == 2 && path[1] == ':')) return 0;
+  path[n] = '\0';
+  return 1;
+}
+
+// 1 when inner is outer, or lies inside it, by their texts (either
+// separator, any case, trailing separators ignored).
+int TextWithin(const char* inner, const char* outer) {
+  uint32_t n = TextLength(outer);
+  while (n > 0 && IsSeparator(outer[n - 1])) --n;
+  if (n == 0) return 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    char a = inner[i], b = outer[i];
+    if (!a) return 0;
+    if (IsSeparator(a) && IsSeparator(b)) continue;
+    if (UpperAscii(a) != UpperAscii(b)) return 0;
+  }
+  const char* rest = inner + n;
+  while (IsSeparator(*rest)) ++rest;
+  return *rest == '\0' || IsSeparator(inner[n]);
+}
+
+// 1 when inner or one of its ancestors is the folder outer, on the disk
+// (another spelling, a link).
+int Within(const char* inner, const char* outer) {
+  if (TextWithin(inner, outer)) return 1;
+  char path[kPathRoom];
+  if (!CopyText(path, sizeof path, inner)) return 0;
+  do {
+    if (IsSameFile(path, outer)) return 1;
+  } while (StripLast(path));
+  return 0;
+}
+
 }  // namespace
+
+int FoldersOverlap(const char* first, const char* second) {
+  return Within(first, second) || Within(second, first);
+}
+
+int TargetOverlapsDisks(const RecordArray& manifest, const char* disk1Folder,
+                        const char* target, char* disk, uint32_t room) {
+  int disks = ManifestDiskCount(manifest);
+  for (int n = 1; n <= disks; ++n) {
+    char folder[kPathRoom];
+    if (n == 1) {
+      if (!CopyText(folder, sizeof folder, disk1Folder)) continue;
+    } else if (!SiblingFolder(disk1Folder, n, folder, sizeof folder)) {
+      break;
+    }
+    if (FoldersOverlap(target, folder)) {
+      CopyText(disk, room, folder);
+      return 1;
+    }
+  }
+  return 0;
+}
 
 int SourcePathOf(const char* folder, const char* directory, const char* name,
                  char* path, uint32_t room) {

@@ -35,6 +35,14 @@ class DiskLocator {
   char userNamed_[kPathRoom];  // the last folder the user named
 };
 
+// Whether an install into target would write over a disk of the set: 1 when
+// target is, lies inside or holds disk 1's folder or a sibling DISKn where
+// the locator looks for disk n; that folder goes to disk (room bytes).
+int TargetOverlapsDisks(const RecordArray& manifest, const char* disk1Folder,
+                        const char* target, char* disk, uint32_t room);
+// The same for one folder.
+int FoldersOverlap(const char* first, const char* second);
+
 // The source path of a manifest line's file on the disk at folder.
 int SourcePathOf(const char* folder, const char* directory, const char* name,
                  char* path, uint32_t room);

@@ -95,3 +95,8 @@ int InstallWriteProfileValue(const char* file, const char* section,
                              const char* key, const char* value) {
   return Granted() && WriteProfileValue(file, section, key, value);
 }
+
+int InstallWriteUninstallValue(const char* key, const char* name,
+                               const char* value) {
+  return Granted() && WriteUninstallValue(key, name, value);
+}

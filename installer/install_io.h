@@ -40,3 +40,5 @@ int InstallWriteRegistryValue(int32_t root, const char* key, const char* name,
                               uint32_t type, const void* bytes, uint32_t size);
 int InstallWriteProfileValue(const char* file, const char* section,
                              const char* key, const char* value);
+int InstallWriteUninstallValue(const char* key, const char* name,
+                               const char* value);

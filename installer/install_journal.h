@@ -52,6 +52,10 @@ class InstallJournal {
   // WriteUninstallEntry). 1 when done.
   int RegisterUninstall(const char* key, const char* displayName,
                         const char* uninstallString, InstallObserver& observer);
+  // Keeps the digest of the uninstall log just written in the product's
+  // uninstall entry (see uninstall_seal.h). 1 when done.
+  int SealUninstallLog(const char* key, const char* digest,
+                       InstallObserver& observer);
   // Records a shortcut about to be made at path (not there before). 1 when
   // recorded.
   int NoteShortcut(const char* path, InstallObserver& observer);

@@ -10,6 +10,8 @@
 #include "installer/observer_log.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
+#include "installer/uninstall_log.h"
+#include "installer/uninstall_seal.h"
 #include "platform/file_io.h"
 #include "platform/volume_space.h"
 #include "support/scratch_buffer.h"
@@ -108,6 +110,34 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           InstallObserver& observer, const char* journalPath,
                           const UninstallSetup* uninstall,
                           const ProductSections* product) {
+  // Expanded files would take the place of the set's compressed ones.
+  char disk[kPathRoom];
+  if (TargetOverlapsDisks(manifest, disk1Folder, places.target, disk,
+                          sizeof disk)) {
+    LogFormatted(observer,
+                 "the target folder %s overlaps the disk folder %s: an "
+                 "install there would overwrite the disk set",
+                 places.target, disk);
+    return kInstallFailed;
+  }
+  // An install over an earlier one carries its log on: only a log whose
+  // seal holds, lest this install vouch for lines someone else wrote.
+  char logPath[kPathRoom], logMessage[kPathRoom + 200];
+  BlockHandle earlierLog = nullptr;
+  uint32_t earlierSize = 0;
+  FormatText(logMessage, sizeof logMessage,
+             "the path of the uninstall log in %s is too long", places.target);
+  if (uninstall &&
+      (!CopyText(logPath, sizeof logPath, places.target) ||
+       !AppendPathPart(logPath, sizeof logPath, kUninstallLogName) ||
+       !ReadSealedLog(logPath, &earlierLog, &earlierSize, logMessage,
+                      sizeof logMessage))) {
+    observer.LogLine(logMessage);
+    LogFormatted(observer, "not installing over %s: remove it to install here",
+                 logPath);
+    return kInstallFailed;
+  }
+  if (earlierLog) FreeBlock(earlierLog);
   if (journalPath && !RecoverInterruptedInstall(journalPath, observer)) {
     return kInstallFailed;
   }
@@ -183,6 +213,15 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       if (found != 1) {
         LogFormatted(observer, "disk %d was not found", entry.disk);
         outcome = found == kCannotAsk ? kInstallFailed : kInstallCancelled;
+        break;
+      }
+      // A folder the user named for a later disk gets the same rule.
+      if (FoldersOverlap(places.target, locator.Folder())) {
+        LogFormatted(observer,
+                     "the target folder %s overlaps the disk folder %s: an "
+                     "install there would overwrite the disk set",
+                     places.target, locator.Folder());
+        outcome = kInstallFailed;
         break;
       }
       locatedDisk = entry.disk;

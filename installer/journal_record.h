@@ -26,20 +26,22 @@ enum class JournalAction : int32_t {
   kMadeShortcut = 10,        // path: a shortcut file that was not there
   kMadeProgmanGroup = 11,    // path: a Program Manager group that was not there
   kMadeProgmanItem = 12,     // path: its group; kept: the item's title
+  kSealedLog = 13,  // path: the Uninstall key given the log's digest; kept:
+                    // the digest it held before, "" when none
   // Registry changes (registry_change.h): path "<root>:<key>".
-  kRegistryOldPart = 13,  // kept: a part of a value's old bytes in hex, in
+  kRegistryOldPart = 14,  // kept: a part of a value's old bytes in hex, in
                           // order, just before the value's record
-  kRegistryValue = 14,    // kept: "<flags>:<old>:<name>", old "-" when the
+  kRegistryValue = 15,    // kept: "<flags>:<old>:<name>", old "-" when the
                           // value was not there, else "<type>.<size>"
-  kRegistryKeyMade = 15,  // a key that was not there
-  kRegistryTree = 16,     // a key that goes whole at uninstall (deletekey)
+  kRegistryKeyMade = 16,  // a key that was not there
+  kRegistryTree = 17,     // a key that goes whole at uninstall (deletekey)
   // INI changes (ini_change.h): path the file.
-  kIniFileMade = 17,  // the file was not there
-  kIniOldValue = 18,  // kept: "=<old text>", or "-" (no key; its section
+  kIniFileMade = 18,  // the file was not there
+  kIniOldValue = 19,  // kept: "=<old text>", or "-" (no key; its section
                       // had keys) or "!" (no key, no section), just before
                       // the key's record
-  kIniKey = 19,       // kept: "<flags>:<section>]<key>"
-  kIniSection = 20,   // kept: a section that goes at uninstall
+  kIniKey = 20,       // kept: "<flags>:<section>]<key>"
+  kIniSection = 21,   // kept: a section that goes at uninstall
 };
 
 // Room for the temporary names made beside a destination path.

@@ -6,8 +6,10 @@ namespace {
 
 int IsDeviceName(const char* name) {
   // The device names count with any extension: "nul.txt" is NUL.
+  // Windows drops the blanks before the extension too: "CON .TXT" is CON.
   uint32_t stem = 0;
   while (name[stem] && name[stem] != '.') ++stem;
+  while (stem > 0 && name[stem - 1] == ' ') --stem;
   static const char* const kThreeLetters[] = {"CON", "PRN", "AUX", "NUL"};
   if (stem == 3) {
     for (const char* device : kThreeLetters) {
@@ -55,6 +57,16 @@ int IsSafeName(const char* name) {
   // Windows drops a trailing dot or blank, so the file would land elsewhere.
   if (name[n - 1] == '.' || name[n - 1] == ' ') return 0;
   return !IsDeviceName(name);
+}
+
+int IsSafeRelativePath(const char* path) {
+  const char* start = path;
+  for (const char* p = path;; ++p) {
+    if (*p != '\\' && *p != '\0') continue;
+    if (!IsSafePart(start, static_cast<uint32_t>(p - start))) return 0;
+    if (*p == '\0') return 1;
+    start = p + 1;
+  }
 }
 
 int IsSafeRelativeDirectory(const char* directory) {

@@ -130,6 +130,52 @@ int FormatUninstallLine(const UninstallEntry& entry, char* line,
   return FormatText(line, room, "%s%s\r\n", kNames[entry.kind], entry.path);
 }
 
+int ParseUninstallLog(const char* text, uint32_t size, const char* path,
+                      RecordArray& entries, char* message, uint32_t room) {
+  entries.Clear();
+  char line[sizeof(UninstallEntry::path) + 64];
+  uint32_t used = 0, number = 0;
+  int ok = 1;
+  UninstallEntry entry, section;
+  uint32_t sectionIndex = 0;
+  int haveSection = 0;
+  for (uint32_t i = 0; ok && i <= size; ++i) {
+    char c = i < size ? text[i] : '\n';
+    if (c == '\r') continue;
+    if (c != '\n') {
+      if (used + 1 >= sizeof line)
+        ok = 0;
+      else
+        line[used++] = c;
+      continue;
+    }
+    line[used] = '\0';
+    ++number;
+    if (used == 0) continue;
+    used = 0;
+    int parsed = ParseLine(line, &entry, &section, haveSection);
+    if (parsed == 2) {
+      entries.SetRecord(&section, sectionIndex);
+      continue;
+    }
+    if (!parsed) {
+      ok = 0;
+      break;
+    }
+    if (static_cast<UninstallKind>(entry.kind) == UninstallKind::kSection) {
+      section = entry;
+      sectionIndex = entries.Count();
+      haveSection = 1;
+    }
+    if (!entries.AppendRecord(&entry)) ok = 0;
+  }
+  if (!ok) {
+    FormatText(message, room, "%s line %u is damaged", path, number);
+    entries.Clear();
+  }
+  return ok;
+}
+
 int ReadUninstallLog(const char* path, RecordArray& entries, char* message,
                      uint32_t room) {
   entries.Clear();
@@ -139,54 +185,15 @@ int ReadUninstallLog(const char* path, RecordArray& entries, char* message,
     return 0;
   }
   if (facts.kind == PathKind::kMissing) return 1;
-  FileHandle file = OpenFileForReading(path);
-  if (file == kNoFile) {
+  BlockHandle block = nullptr;
+  uint32_t size = 0;
+  if (!ReadWholeFile(path, &block, &size)) {
     FormatText(message, room, "cannot read %s", path);
     return 0;
   }
-  char line[sizeof(UninstallEntry::path) + 64];
-  uint32_t used = 0, number = 0;
-  uint8_t buffer[4096];
-  uint32_t got = 0;
-  int ok = 1, more = 1;
-  UninstallEntry entry, section;
-  uint32_t sectionIndex = 0;
-  int haveSection = 0;
-  while (ok && more) {
-    more = ReadFromFile(file, buffer, sizeof buffer, &got) && got;
-    for (uint32_t i = 0; ok && (i < got || (!more && i == 0)); ++i) {
-      char c = more ? static_cast<char>(buffer[i]) : '\n';
-      if (c == '\r') continue;
-      if (c != '\n') {
-        if (used + 1 >= sizeof line) ok = 0;
-        else line[used++] = c;
-        continue;
-      }
-      line[used] = '\0';
-      ++number;
-      if (used == 0) continue;
-      used = 0;
-      int parsed = ParseLine(line, &entry, &section, haveSection);
-      if (parsed == 2) {
-        entries.SetRecord(&section, sectionIndex);
-        continue;
-      }
-      if (!parsed) {
-        ok = 0;
-        break;
-      }
-      if (static_cast<UninstallKind>(entry.kind) == UninstallKind::kSection) {
-        section = entry;
-        sectionIndex = entries.Count();
-        haveSection = 1;
-      }
-      if (!entries.AppendRecord(&entry)) ok = 0;
-    }
-  }
-  CloseFile(file);
-  if (!ok) {
-    FormatText(message, room, "%s line %u is damaged", path, number);
-    entries.Clear();
-  }
+  int ok = ParseUninstallLog(static_cast<const char*>(LockBlock(block)), size,
+                             path, entries, message, room);
+  UnlockBlock(block);
+  FreeBlock(block);
   return ok;
 }

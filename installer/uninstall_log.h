@@ -39,6 +39,9 @@ void UninstallKeyOf(const char* title, char* key, uint32_t room);
 // cannot be read.
 int ReadUninstallLog(const char* path, RecordArray& entries, char* message,
                      uint32_t room);
+// The same for a log's text read already; path names it in the message.
+int ParseUninstallLog(const char* text, uint32_t size, const char* path,
+                      RecordArray& entries, char* message, uint32_t room);
 // The log's text of one entry with its CR LF, into line. 0 when too long.
 int FormatUninstallLine(const UninstallEntry& entry, char* line,
                         uint32_t room);

@@ -6,21 +6,15 @@
 #include "installer/observer_log.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
+#include "installer/uninstall_seal.h"
 #include "platform/file_io.h"
 #include "platform/progman_dde.h"
 #include "platform/shortcuts.h"
 
 namespace {
 
-// Appends the whole file at from to out; a missing file adds nothing when
-// `mayBeMissing`. 1 when done.
-int AppendFileTo(FileHandle out, const char* from, int mayBeMissing,
-                 InstallObserver& observer) {
-  PathFacts facts;
-  if (mayBeMissing && ReadPathFacts(from, &facts) &&
-      facts.kind == PathKind::kMissing) {
-    return 1;
-  }
+// Appends the whole file at from to out. 1 when done.
+int AppendFileTo(FileHandle out, const char* from, InstallObserver& observer) {
   FileHandle in = OpenFileForReading(from);
   if (in == kNoFile) {
     LogFormatted(observer, "cannot read %s", from);
@@ -138,7 +132,7 @@ int IsCounted(const char* path, uint32_t count, InstallJournal& journal) {
 
 // The lines of this install's section, from its journal's first `count`
 // records, appended to out; the uninstaller's own files are left out.
-int AppendSection(FileHandle out, const char* key, const char* title,
+int AppendSection(SealedWriter* out, const char* key, const char* title,
                   const char* program, const char* logPath, uint32_t count,
                   InstallJournal& journal, InstallObserver& observer) {
   char line[sizeof(UninstallEntry::path) + sizeof(UninstallEntry::note) + 64];
@@ -148,7 +142,7 @@ int AppendSection(FileHandle out, const char* key, const char* title,
   CopyText(entry.path, sizeof entry.path, key);
   CopyText(entry.note, sizeof entry.note, title);
   if (!FormatUninstallLine(entry, line, sizeof line) ||
-      !InstallWrite(out, line, TextLength(line))) {
+      !WriteSealed(out, line, TextLength(line))) {
     return 0;
   }
   JournalRecord record;
@@ -184,7 +178,7 @@ int AppendSection(FileHandle out, const char* key, const char* title,
                        record.path);
           return 0;
         }
-        if (!InstallWrite(out, line, TextLength(line))) return 0;
+        if (!WriteSealed(out, line, TextLength(line))) return 0;
         continue;
       }
     }
@@ -205,9 +199,35 @@ int AppendSection(FileHandle out, const char* key, const char* title,
       LogFormatted(observer, "too long a path for the uninstall log: %s", entry.path);
       return 0;
     }
-    if (!InstallWrite(out, line, TextLength(line))) return 0;
+    if (!WriteSealed(out, line, TextLength(line))) return 0;
   }
   return 1;
+}
+
+// The log: the earlier installs' text, when its seal holds, then this
+// install's section; its digest into *digest.
+int WriteLog(FileHandle out, const char* key, const char* title,
+             const char* program, const char* logPath, uint32_t count,
+             InstallJournal& journal, InstallObserver& observer, char* digest) {
+  char message[kPathRoom + 200];
+  BlockHandle earlier = nullptr;
+  uint32_t size = 0;
+  if (!ReadSealedLog(logPath, &earlier, &size, message, sizeof message)) {
+    observer.LogLine(message);
+    return 0;
+  }
+  SealedWriter writer;
+  StartSealedWriter(&writer, out, InstallWrite);
+  int ok = 1;
+  if (earlier) {
+    ok = WriteSealed(&writer, LockBlock(earlier), size);
+    UnlockBlock(earlier);
+    FreeBlock(earlier);
+  }
+  ok = ok && AppendSection(&writer, key, title, program, logPath, count,
+                           journal, observer);
+  FinishSha256(&writer.sha, digest);
+  return ok;
 }
 
 }  // namespace
@@ -223,7 +243,7 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
     LogFormatted(observer, "the uninstaller's path in %s is too long", target);
     return 0;
   }
-  char key[kUninstallKeyMax + 1];
+  char key[kUninstallKeyMax + 1], digest[65];
   UninstallKeyOf(setup.title, key, sizeof key);
   if (!journal.MakeFolders(target, observer) ||
       !MakeShortcut(setup, target, journal, observer)) {
@@ -243,11 +263,9 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
       LogFormatted(observer, "cannot create a file in the folder of %s", path);
       return 0;
     }
-    int ok = step == 0
-                 ? AppendFileTo(out, setup.program, 0, observer)
-                 : AppendFileTo(out, logPath, 1, observer) &&
-                       AppendSection(out, key, setup.title, program, logPath,
-                                     installRecords, journal, observer);
+    int ok = step == 0 ? AppendFileTo(out, setup.program, observer)
+                       : WriteLog(out, key, setup.title, program, logPath,
+                                  installRecords, journal, observer, digest);
     if (!InstallClose(out) || !ok) {
       LogFormatted(observer, "cannot write %s", path);
       InstallTidyDelete(temporary);
@@ -259,6 +277,9 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
     }
     if (step == 0 &&
         !journal.RegisterUninstall(key, setup.title, command, observer)) {
+      return 0;
+    }
+    if (step == 1 && !journal.SealUninstallLog(key, digest, observer)) {
       return 0;
     }
   }

@@ -4,6 +4,7 @@
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
+#include "installer/uninstall_seal.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
@@ -65,52 +66,142 @@ int IsInside(const char* path, const char* folder) {
          (path[n] == '\\' || path[n] == '/');
 }
 
-// 1 when a file the log names lies where an install writes files.
-int MayRemove(const char* path, const char* folder, const char* const* places,
-              int placeCount) {
-  // No climbing out of the places below with "..".
-  for (const char* p = path; *p; ++p) {
-    if (p[0] == '.' && p[1] == '.' && (p == path || p[-1] == '\\' || p[-1] == '/')) {
-      return 0;
-    }
-  }
-  if (IsInside(path, folder)) return 1;
-  for (int i = 0; i < placeCount; ++i) {
-    if (places[i] && places[i][0] && IsInside(path, places[i])) return 1;
+// 1 when some component of path below base (base itself not) is a link or
+// reparse point: what it reaches lies elsewhere.
+int CrossesLink(const char* path, const char* base) {
+  char prefix[kPathRoom];
+  if (!CopyText(prefix, sizeof prefix, path)) return 1;
+  for (uint32_t n = TextLength(base) + 1; prefix[n - 1]; ++n) {
+    if (prefix[n] != '\\' && prefix[n] != '/' && prefix[n] != '\0') continue;
+    char c = prefix[n];
+    prefix[n] = '\0';
+    int link = IsLinkPath(prefix);
+    prefix[n] = c;
+    if (link) return 1;
   }
   return 0;
+}
+
+// "." and ".." climb nowhere an install wrote.
+int HasDotPart(const char* path) {
+  for (const char* p = path; *p; ++p) {
+    if (p != path && p[-1] != '\\' && p[-1] != '/') continue;
+    uint32_t n = p[0] == '.' ? (p[1] == '.' ? 2 : 1) : 0;
+    if (n && (p[n] == '\0' || p[n] == '\\' || p[n] == '/')) return 1;
+  }
+  return 0;
+}
+
+int HasPlace(const char* place) { return place && place[0]; }
+
+int EndsWithNoCase(const char* text, const char* end) {
+  uint32_t n = TextLength(text), m = TextLength(end);
+  return n >= m && SameTextNoCase(text + n - m, end);
+}
+
+// Why a line of the log may not be obeyed, or null when it may.
+const char* RefusalOf(const UninstallEntry& entry, const char* folder,
+                      const UninstallPlaces& places) {
+  const char* outside = "it is outside the folders an install writes to";
+  const char* linked = "it is reached through a link";
+  const char* path = entry.path;
+  const char* system = places.systemFolder;
+  const char* programs = places.programsFolder;
+  if (HasDotPart(path)) return outside;
+  switch (KindOf(entry)) {
+    case UninstallKind::kFile:
+      // A system file goes only as a shared one, by its count.
+      if (!IsInside(path, folder) ||
+          (HasPlace(system) && IsInside(path, system) &&
+           !IsInside(folder, system))) {
+        return outside;
+      }
+      return CrossesLink(path, folder) ? linked : nullptr;
+    case UninstallKind::kShared:
+      if (!HasPlace(system) || !IsInside(path, system)) return outside;
+      return CrossesLink(path, system) ? linked : nullptr;
+    case UninstallKind::kShortcut: {
+      // PROGRAMS\<group>\<title>.lnk, as the install makes it.
+      if (!HasPlace(programs) || !IsInside(path, programs) ||
+          !EndsWithNoCase(path, ".lnk")) {
+        return outside;
+      }
+      const char* below = path + TextLength(programs) + 1;
+      int separators = 0;
+      for (const char* p = below; *p; ++p)
+        separators += *p == '\\' || *p == '/';
+      if (separators == 0) return outside;
+      return CrossesLink(path, programs) ? linked : nullptr;
+    }
+    case UninstallKind::kFolder:
+      // The folders along the way to the target were made for it too.
+      if (SameTextNoCase(path, folder) || IsInside(folder, path)) {
+        return IsLinkPath(path) ? linked : nullptr;
+      }
+      if (IsInside(path, folder)) {
+        return CrossesLink(path, folder) ? linked : nullptr;
+      }
+      if (HasPlace(programs) && IsInside(path, programs)) {
+        return CrossesLink(path, programs) ? linked : nullptr;
+      }
+      // A system tree's folders (system\fonts); only empty ones go.
+      if (HasPlace(system) && IsInside(path, system)) {
+        return CrossesLink(path, system) ? linked : nullptr;
+      }
+      return outside;
+    default:
+      return nullptr;
+  }
 }
 
 // Writes the entries as the new log, whole or not at all.
 int WriteLog(const char* logPath, const RecordArray& entries,
              UninstallObserver& observer) {
+  SealedWriter writer;
   char temporary[kPathRoom + 32];
   FileHandle out = CreateFileBeside(logPath, temporary, sizeof temporary);
   if (out == kNoFile) {
     Log(observer, "cannot write %s", logPath);
     return 0;
   }
+  StartSealedWriter(&writer, out, WriteToFile);
   int ok = 1;
   char line[sizeof(UninstallEntry::path) + sizeof(UninstallEntry::note) + 64];
+  char key[sizeof(UninstallEntry::path)] = "";
+  int sections = 0;
   UninstallEntry entry;
   for (uint32_t i = 0; ok && i < entries.Count(); ++i) {
     entries.GetRecord(&entry, i);
+    if (KindOf(entry) == UninstallKind::kSection) {
+      CopyText(key, sizeof key, entry.path);
+      sections = 1;
+    }
     ok = FormatUninstallLine(entry, line, sizeof line) &&
-         WriteToFile(out, line, TextLength(line));
+         WriteSealed(&writer, line, TextLength(line));
   }
   ok = CloseFile(out) && ok && MoveFileIntoPlace(temporary, logPath);
   if (!ok) {
     DeleteOneFile(temporary);
     Log(observer, "cannot write %s", logPath);
+    return 0;
   }
-  return ok;
+  // The install now newest vouches for the log in its own entry.
+  char digest[65];
+  FinishSha256(&writer.sha, digest);
+  if (sections && !WriteUninstallValue(key, kLogDigestValue, digest)) {
+    Log(observer, "cannot keep the digest of the uninstall log in %s", key);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
 
 UninstallOutcome RunUninstall(const char* folder, const char* program,
                               UninstallObserver& observer, int* left,
-                              const char* const* places, int placeCount) {
+                              const UninstallPlaces* givenPlaces) {
+  UninstallPlaces places = {nullptr, nullptr};
+  if (givenPlaces) places = *givenPlaces;
   *left = 0;
   char logPath[kPathRoom];
   char message[kPathRoom + 64];
@@ -120,7 +211,22 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
     return kUninstallFailed;
   }
   RecordArray entries(sizeof(UninstallEntry));
-  if (!ReadUninstallLog(logPath, entries, message, sizeof message)) {
+  BlockHandle text = nullptr;
+  uint32_t size = 0;
+  if (!ReadSealedLog(logPath, &text, &size, message, sizeof message)) {
+    observer.LogLine(message);
+    observer.LogLine("the uninstall log is not trusted: nothing was removed");
+    return kUninstallFailed;
+  }
+  // The text checked is the text obeyed.
+  int parsed = !text || ParseUninstallLog(
+                            static_cast<const char*>(LockBlock(text)), size,
+                            logPath, entries, message, sizeof message);
+  if (text) {
+    UnlockBlock(text);
+    FreeBlock(text);
+  }
+  if (!parsed) {
     observer.LogLine(message);
     return kUninstallFailed;
   }
@@ -147,12 +253,10 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
   for (uint32_t i = entries.Count(); i-- > last + 1;) {
     entries.GetRecord(&entry, i);
     UninstallKind kind = KindOf(entry);
-    if ((kind == UninstallKind::kFile || kind == UninstallKind::kShared ||
-         kind == UninstallKind::kShortcut) &&
-        !MayRemove(entry.path, folder, places, placeCount)) {
-      FormatText(note.path, sizeof note.path,
-                 "kept %s: it is outside the folders an install writes to",
-                 entry.path);
+    const char* refusal = RefusalOf(entry, folder, places);
+    if (refusal) {
+      FormatText(note.path, sizeof note.path, "kept %s: %s", entry.path,
+                 refusal);
       observer.LogLine(note.path);
       kept.AppendRecord(&note);
       continue;
@@ -191,6 +295,14 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
             !WriteSharedCount(entry.path, count > 1 ? count - 1 : 0)) {
           Log(observer, "cannot change the shared count of %s", entry.path);
           whole = 0;
+          break;
+        }
+        if (count == 0) {
+          // No install counts it: it is not this one's to remove.
+          FormatText(note.path, sizeof note.path,
+                     "kept %s: it has no shared count", entry.path);
+          observer.LogLine(note.path);
+          kept.AppendRecord(&note);
           break;
         }
         if (count > 1) {

@@ -27,12 +27,19 @@ class UninstallObserver {
   ~UninstallObserver() {}
 };
 
+// Where an install writes besides its own folder.
+struct UninstallPlaces {
+  const char* systemFolder;    // shared files only
+  const char* programsFolder;  // the Start menu's: shortcuts in a group
+};
+
 // folder: where UNINSTAL.LOG is; program: the running UNINSTAL.EXE. *left
 // gets the number of installs the log still holds afterwards. The log is a
-// file anyone who can write the folder can change: files it names are
-// removed only inside folder or one of the `places` (the system folder, the
-// Start menu's programs folder); others are kept and named.
+// file anyone who can write the folder can change: it is obeyed only when
+// its seal holds (see uninstall_seal.h), else refused whole. Even then a
+// file goes only inside folder, a shared file only in the system folder and
+// only while it has a count, a shortcut only in a group of the programs
+// folder, and nothing reached through a link; others are kept and named.
 UninstallOutcome RunUninstall(const char* folder, const char* program,
                               UninstallObserver& observer, int* left,
-                              const char* const* places = nullptr,
-                              int placeCount = 0);
+                              const UninstallPlaces* places = nullptr);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the picture of the splash window that the README shows: launcher.exe
+# Takes the picture of the splash window that docs/installer.md shows: launcher.exe
 # under Wine in a Korean locale (so that its ANSI code page is 949), in a
 # virtual X display, drawing with Debian's Nanum Hangul fonts.
 #

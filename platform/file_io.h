@@ -32,9 +32,13 @@ struct PathFacts {
 // Links are followed. 1 when the facts could be read, also when the path
 // names nothing (kind kMissing); 0 when the system could not tell.
 int ReadPathFacts(const char* path, PathFacts* facts);
-// 1 when both paths name one existing file (under any spelling, or through a
-// link), 0 otherwise.
+// 1 when both paths name one existing file or folder (under any spelling, or
+// through a link), 0 otherwise (a folder on the 9x family: by its full path).
 int IsSameFile(const char* first, const char* second);
+
+// 1 when path itself (not followed) is a symbolic link, a junction or
+// another reparse point; 0 when it is not, or names nothing.
+int IsLinkPath(const char* path);
 
 // ---------------------------------------------------------------------------
 // Streams.

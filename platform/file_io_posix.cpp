@@ -63,6 +63,11 @@ int IsSameFile(const char* first, const char* second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
 }
 
+int IsLinkPath(const char* path) {
+  struct stat info;
+  return lstat(Spelled(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 FileHandle OpenFileForReading(const char* path) {
   int fd = open(Spelled(path).c_str(), O_RDONLY | O_CLOEXEC);
   return fd < 0 ? kNoFile : fd;

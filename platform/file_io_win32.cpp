@@ -49,10 +49,10 @@ FileHandle AsFile(HANDLE handle) {
 // The file's volume and index; 0 when the system does not give them.
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
   // No access asked for: the identity can be read also from a file that
-  // someone holds open.
+  // someone holds open. Backup semantics let NT open a folder as well.
   HANDLE handle =
       CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BOOL known = GetFileInformationByHandle(handle, info);
   CloseHandle(handle);
@@ -105,6 +105,14 @@ int IsSameFile(const char* first, const char* second) {
                  SameTextButCase(fullFirst, fullSecond)
              ? 1
              : 0;
+}
+
+int IsLinkPath(const char* path) {
+  // FILE_ATTRIBUTE_REPARSE_POINT, which the 9x family never sets.
+  constexpr DWORD kReparsePoint = 0x400;
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & kReparsePoint) != 0;
 }
 
 FileHandle OpenFileForReading(const char* path) {

@@ -66,3 +66,46 @@ int RemoveUninstallEntry(const char* key) {
   LONG done = RegDeleteKeyA(HKEY_LOCAL_MACHINE, name);
   return done == ERROR_SUCCESS || done == ERROR_FILE_NOT_FOUND;
 }
+
+int ReadUninstallValue(const char* key, const char* name, char* value,
+                       uint32_t room) {
+  char keyName[MAX_PATH];
+  HKEY opened;
+  if (room == 0 || !KeyName(key, keyName) ||
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_QUERY_VALUE, &opened) !=
+          ERROR_SUCCESS) {
+    return 0;
+  }
+  DWORD type = 0, size = room;
+  LONG read = RegQueryValueExA(opened, name, nullptr, &type,
+                               reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(opened);
+  // A REG_SZ need not end in a zero: one that fills the room is refused.
+  if (read != ERROR_SUCCESS || type != REG_SZ || size == 0 || size > room ||
+      value[size - 1] != '\0') {
+    value[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
+int WriteUninstallValue(const char* key, const char* name, const char* value) {
+  char keyName[MAX_PATH];
+  HKEY opened;
+  if (!KeyName(key, keyName) ||
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_SET_VALUE, &opened) !=
+          ERROR_SUCCESS) {
+    return 0;
+  }
+  LONG done;
+  if (value) {
+    done =
+        RegSetValueExA(opened, name, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value), Length(value) + 1);
+  } else {
+    done = RegDeleteValueA(opened, name);
+    if (done == ERROR_FILE_NOT_FOUND) done = ERROR_SUCCESS;
+  }
+  RegCloseKey(opened);
+  return done == ERROR_SUCCESS;
+}

@@ -6,30 +6,16 @@
 # and checks the set with diskcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
-jobs=$(nproc)
+source scripts/sample_lib.sh
 
 bash scripts/install-deps.sh </dev/null
 
-mkdir -p build
-echo "== building the programs (build/native, build/win32)"
-cmake -S . -B build/native >build/native.configure.log 2>&1 || { cat build/native.configure.log; exit 1; }
-cmake --build build/native -j "$jobs" --target diskloom compress szexpand diskimage diskcheck sample_assets >/dev/null
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  >build/win32.configure.log 2>&1 || { cat build/win32.configure.log; exit 1; }
-cmake --build build/win32 -j "$jobs" >/dev/null
+echo "== building the programs ($sample_native, $sample_win32)"
+build_sample_programs
 
 sample=out/sample
 echo "== laying out $sample"
-rm -rf "$sample"
-mkdir -p out
-cp -R examples/sample "$sample"
-build/native/bin/sample_assets "$sample"
-# The kit: the builder and the compressor beside the product tree.
-cp build/native/bin/diskloom build/native/bin/compress "$sample/"
-# The real launcher and engine from the Windows build.
-[ -f build/win32/bin/launcher.exe ] && cp build/win32/bin/launcher.exe "$sample/setup/launcher.exe"
-[ -f build/win32/bin/_install.ovr ] && cp build/win32/bin/_install.ovr "$sample/setup/_install.ovr"
+lay_out_sample "$sample"
 
 echo "== running diskloom SIZE=1200 in $sample"
 status=0
@@ -50,8 +36,8 @@ done
 
 echo
 echo "== floppy images: diskimage --all $sample"
-build/native/bin/diskimage --all "$sample"
+"$sample_native"/bin/diskimage --all "$sample"
 
 echo
 echo "== the set checked: diskcheck --size 1200 $sample"
-build/native/bin/diskcheck --size 1200 "$sample"
+"$sample_native"/bin/diskcheck --size 1200 "$sample"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds the native, the
 # sanitizer and the Windows configuration, and runs every test of each (the
-# Windows ones under Wine, inside a virtual X display), then the fuzz
-# targets. Exits non-zero when anything failed.
+# Windows ones under Wine, inside a virtual X display), then the kit, the
+# documentation's examples and the fuzz targets. Exits non-zero when
+# anything failed.
 #
-#   scripts/test.sh [STAGE...]    STAGE: native, sanitizer, win32, kit, fuzz
+#   scripts/test.sh [STAGE...]    STAGE: native, sanitizer, win32, kit, docs, fuzz
 #
 # Without a stage it runs them all; with stages, only those, in the order
 # given.
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-all_stages=(native sanitizer win32 kit fuzz)
+all_stages=(native sanitizer win32 kit docs fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
@@ -94,6 +95,11 @@ run_kit() {
     { cat build/kit.log; return 1; }
   timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/kit/kit_test.sh build/kit/out build/kit/test &&
     SOURCE_DATE_EPOCH=$epoch bash tests/kit/same_bytes_test.sh build/kit/out build/kit/same-bytes
+}
+
+# The documentation's example outputs against what the programs print now.
+run_docs() {
+  bash scripts/doc_examples.sh --check
 }
 
 run_fuzz() {

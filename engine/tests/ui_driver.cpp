@@ -23,6 +23,11 @@
 //
 // drives UNINSTAL.EXE instead: its question is answered Yes, a question about
 // a shared file No, and its finish message is read and closed.
+//
+//   ui_driver TITLE - --refusal
+//
+// reads and closes the message box with which the engine stops before its
+// wizard (a bad setup.ini), then reports the engine's exit status.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -350,6 +355,21 @@ int DriveUninstaller() {
   return 0;
 }
 
+// A stop before the wizard: the engine's one message box, read and closed.
+int DriveRefusal() {
+  HWND box = nullptr;
+  WaitFor("the engine's message",
+          [&] { return (box = FindDialogWith(IDOK)) != nullptr; });
+  DWORD processId = 0;
+  GetWindowThreadProcessId(box, &processId);
+  HANDLE engine =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+  if (!engine) Fail("cannot open the engine's process");
+  printf("refusal: %s\n", MessageOf(box).c_str());
+  Press(box, IDOK);
+  return EndWithEngine(engine);
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr,
@@ -360,11 +380,13 @@ int main(int argc, char** argv) {
   }
   title = argv[1];
   std::string target = argv[2];
-  bool uninstall = false;
+  bool uninstall = false, refusal = false;
   for (int i = 3; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--uninstall") {
       uninstall = true;
+    } else if (option == "--refusal") {
+      refusal = true;
     } else if (option == "--shots" && i + 1 < argc) {
       shotsFolder = argv[++i];
     } else if (option == "--swap" && i + 2 < argc) {
@@ -388,6 +410,7 @@ int main(int argc, char** argv) {
   }
 
   if (uninstall) return DriveUninstaller();
+  if (refusal) return DriveRefusal();
   HWND sheet = nullptr;
   WaitFor("the wizard",
           [&] { return (sheet = FindDialogWith(kWizardNext)) != nullptr; });

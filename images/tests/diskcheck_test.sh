@@ -148,6 +148,37 @@ damaged notree
 rm -rf "$work/notree/root" "$work/notree/system"
 check notree 0 "$work/notree" && reports notree "the files were not compared with their sources"
 
+# Fits a floppy format: the sound set fits DMF, with what each disk has to
+# spare. A set of 700 small files packed at SIZE=1720 by the builder's
+# 512-byte units does not: each file of 2100 random bytes is charged 2560
+# but takes two 2048-byte clusters.
+check dmf 0 --format dmf "$set_base" && {
+  for n in 1 2 3 4; do reports dmf "DISK$n fits a 1680 KB DMF image: "; done
+  reports dmf "DISK1 fits a 1680 KB DMF image: 604160 bytes and 6 root entries to spare"
+}
+small=$work/small
+cp -R "$sample" "$small"
+"${emulator[@]}" "$assets" "$(native_path "$small")"
+rm -rf "$small/root"; mkdir -p "$small/root/big" "$small/root/small"
+head -c 1500000 /dev/urandom >"$small/root/big/BIG.DAT"
+for i in $(seq -w 1 700); do head -c 2100 /dev/urandom >"$small/root/small/S$i.DAT"; done
+cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$small/"
+"${emulator[@]}" "$small/diskloom$suffix" SIZE=1720 </dev/null >"$work/small-console.txt" 2>&1 ||
+  { fail "diskloom SIZE=1720"; cat "$work/small-console.txt"; }
+rm -f "$small/diskloom$suffix" "$small/compress$suffix"
+check smalldmf 1 --size 1720 --format dmf "$small" && {
+  reports smalldmf "DISK1 does not fit a 1680 KB DMF image: its files and folders need"
+  reports smalldmf "DISK2 does not fit a 1680 KB DMF image: its files and folders need"
+  reports smalldmf "DISK3 fits a 1680 KB DMF image: "
+  reports smalldmf "diskcheck: 2 problems"
+}
+# The builder's own first-fit keeps every disk within SIZE: only the format
+# is short.
+grep -q "is over its capacity" "$work/smalldmf.out" && fail "smalldmf: a disk over SIZE=1720" || pass
+check formatword 2 --format dmf2048 "$set_base" && pass
+grep -qF -- "--format: give one of 1440, 1200, 720, 2880, dmf, dmf1024" "$work/formatword.err" && pass || fail "--format dmf2048 message"
+check formatnone 2 "$set_base" --format && pass
+
 # Bad command lines and bases.
 mkdir -p "$work/empty"
 check noargs 2 && pass

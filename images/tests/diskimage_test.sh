@@ -42,14 +42,39 @@ passed=0 failed=0
 pass() { passed=$((passed + 1)); }
 fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
 
-# check_image IMAGE FOLDER KILOBYTES LABEL: the size is the format's, fsck
-# finds nothing, mdir shows the label, and mcopy -s gives FOLDER back with
-# every name and byte.
+# Every format: its diskimage name, and the geometry mformat is given to
+# make a blank disk of it (cylinders, heads, sectors a track, sectors a
+# cluster, root sectors, media byte).
+formats=(1440 1200 720 2880 dmf dmf1024)
+declare -A geometry=(
+  [1440]="80 2 18 1 14 0xf0" [1200]="80 2 15 1 14 0xf9" [720]="80 2 9 2 7 0xf9"
+  [2880]="80 2 36 2 15 0xf0" [dmf]="80 2 21 4 1 0xf0" [dmf1024]="80 2 21 2 1 0xf0")
+image_bytes() { local g=(${geometry[$1]}); echo $((g[0] * g[1] * g[2] * 512)); }
+
+# The kernel's FAT driver as a third reader: only as root, and only where a
+# loop device and the vfat driver are there. Decided once, on a blank image.
+kernel_mount=$work/mnt kernel_reason=""
+if [ "$(id -u)" -ne 0 ]; then
+  kernel_reason="not run as root"
+else
+  mkdir -p "$kernel_mount"
+  mformat -C -f 1440 -i "$work/probe.img" :: >/dev/null 2>&1
+  if ! probe=$(mount -o ro,loop -t vfat "$work/probe.img" "$kernel_mount" 2>&1); then
+    kernel_reason="mount -o ro,loop -t vfat fails here: $(printf '%s' "$probe" | head -1)"
+  else
+    umount "$kernel_mount"
+  fi
+fi
+[ -z "$kernel_reason" ] || echo "SKIPPED: the kernel's reading of every image ($kernel_reason)"
+
+# check_image IMAGE FOLDER FORMAT LABEL: the size is the format's, fsck
+# finds nothing, mdir shows the label, mcopy -s gives FOLDER back with
+# every name and byte, and so does the kernel where it can mount it.
 check_image() {
-  local image=$1 folder=$2 kb=$3 label=$4 what="$1"
+  local image=$1 folder=$2 format=$3 label=$4 what="$1"
   local size
   size=$(stat -c %s "$image" 2>/dev/null || echo none)
-  [ "$size" = $((kb * 1024)) ] || { fail "$what: $size bytes, not $((kb * 1024))"; return; }
+  [ "$size" = "$(image_bytes "$format")" ] || { fail "$what: $size bytes, not $(image_bytes "$format")"; return; }
   local fsck
   if ! fsck=$(fsck.fat -n "$image" 2>&1) || [ "$(printf '%s\n' "$fsck" | wc -l)" -ne 2 ]; then
     fail "$what: fsck.fat -n reports:"; printf '%s\n' "$fsck"; return
@@ -67,6 +92,14 @@ check_image() {
   listed=$(mdir -/ -b -i "$image" :: 2>/dev/null | sed 's|^::/||; s|/$||' | sort)
   expected=$(cd "$folder" && find . -mindepth 1 -printf '%P\n' | sort)
   [ "$listed" = "$expected" ] || { fail "$what: mdir lists another set of names"; diff <(echo "$listed") <(echo "$expected") | head; return; }
+  if [ -z "$kernel_reason" ]; then
+    mount -o ro,loop -t vfat "$image" "$kernel_mount" || { fail "$what: the kernel does not mount it"; return; }
+    local same=0
+    diff -r "$folder" "$kernel_mount" >/dev/null && same=1
+    [ "$(cd "$kernel_mount" && find . -mindepth 1 -printf '%P\n' | sort)" = "$expected" ] || same=0
+    umount "$kernel_mount"
+    [ "$same" -eq 1 ] || { fail "$what: the kernel's mount is not the folder"; return; }
+  fi
   pass
 }
 
@@ -99,15 +132,43 @@ printf 'z' >"$tree/.keep"
 : >"$tree/many/zero length"
 head -c 100000 /dev/urandom >"$tree/BIG.BIN"
 
-for kb in 1440 1200 720 2880; do
-  di --format "$kb" "$tree" "$work/product-$kb.img" >/dev/null || fail "diskimage --format $kb"
-  check_image "$work/product-$kb.img" "$tree" "$kb" PRODUCT
+for f in "${formats[@]}"; do
+  di --format "$f" "$tree" "$work/product-$f.img" >/dev/null || fail "diskimage --format $f"
+  check_image "$work/product-$f.img" "$tree" "$f" PRODUCT
 done
+
+# The parameter block is the one mformat writes for the same geometry: the
+# FAT sizes and the root folder follow from it alone.
+bpb() { minfo -i "$1" :: | grep -E '^(sector size|cluster size|reserved|fats|max available root|small size|big size|media descriptor|sectors per (fat|track)|heads|hidden)'; }
+for f in "${formats[@]}"; do
+  read -r t h s c r m <<<"${geometry[$f]}"
+  rm -f "$work/blank.img"
+  mformat -C -t "$t" -h "$h" -s "$s" -c "$c" -r "$r" -m "$m" -i "$work/blank.img" :: >/dev/null
+  [ "$(bpb "$work/blank.img")" = "$(bpb "$work/product-$f.img")" ] && pass ||
+    { fail "$f: the parameter block is not mformat's"; diff <(bpb "$work/blank.img") <(bpb "$work/product-$f.img"); }
+done
+
+# A name in one case per part is carried by its short entry alone, its case
+# in the entry's case bits: mdir shows it in that case, with no long name.
+mdir -i "$work/product-dmf.img" :: | grep -q '^lower    txt ' && pass ||
+  fail "lower.txt is not shown as lower case by mdir: $(mdir -i "$work/product-dmf.img" :: | grep -i lower)"
 
 # An empty disk, and a label of one's own.
 mkdir -p "$work/trees/empty"
 di --label "Velkor 1" "$work/trees/empty" "$work/empty.img" >/dev/null || fail "empty folder"
 check_image "$work/empty.img" "$work/trees/empty" 1440 "VELKOR 1"
+# Every name that is 8.3 in one case per part takes one root entry: 15 of
+# them and the label fill a DMF root folder; the sixteenth is one too many.
+dmfroot=$work/trees/DMFROOT
+mkdir -p "$dmfroot"
+for i in $(seq -w 1 15); do : >"$dmfroot/file$i.txt"; done
+di --format dmf "$dmfroot" "$work/dmfroot.img" >/dev/null && check_image "$work/dmfroot.img" "$dmfroot" dmf DMFROOT ||
+  fail "15 single-case names and the label do not fit a DMF root folder"
+: >"$dmfroot/file16.txt"
+refused "DMFROOT does not fit a 1680 KB DMF image: its root folder needs 17 entries (with the label and long names), 1 more than the 16 there are" \
+  di --format dmf "$dmfroot" "$work/out/dmfroot.img"
+refused "DMFROOT does not fit a 1680 KB DMF1024 image: its root folder needs 17 entries" \
+  di --format dmf1024 "$dmfroot" "$work/out/dmfroot.img"
 
 # "." and ".." are labelled with the names of the folders they stand for.
 (cd "$tree/a/b" && di . "$work/dot.img" >/dev/null && di .. "$work/dotdot.img" >/dev/null) || fail "diskimage . or .."
@@ -142,8 +203,12 @@ seq 1 3000 >"$golden/Sub Folder/numbers.txt"
 : >"$golden/Sub Folder/deeper/EMPTY"
 SOURCE_DATE_EPOCH=946782245 di --label GOLDEN "$golden" "$work/golden.img" >/dev/null
 check_image "$work/golden.img" "$golden" 1440 GOLDEN
+SOURCE_DATE_EPOCH=946782245 di --format dmf --label GOLDEN "$golden" "$work/golden-dmf.img" >/dev/null
+check_image "$work/golden-dmf.img" "$golden" dmf GOLDEN
 digest=$(sha256sum "$work/golden.img" | cut -d' ' -f1)
-[ "$digest" = a722a30b434ec68b8e5319bcf157a7e0565b93a777be32a7f78e7695bad64f17 ] && pass || fail "the fixed tree's image has digest $digest"
+[ "$digest" = 6cfb4066c4cb6212497c89893b8a25d1c9f453ecfea6bcdc44debc3565f6dc84 ] && pass || fail "the fixed tree's image has digest $digest"
+digest=$(sha256sum "$work/golden-dmf.img" | cut -d' ' -f1)
+[ "$digest" = d123d4d4ee2975090398aedf4f66e6e7534cd0681268ac7e9f8f56143d49e944 ] && pass || fail "the fixed tree's DMF image has digest $digest"
 
 # Does not fit: more root entries than the format has (224 with the label).
 over=$work/trees/ROOTFULL
@@ -180,7 +245,7 @@ refused "differ only in case" di "$work/trees/case" "$work/out/x.img"
 [ ${#emulator[@]} -ne 0 ] || refused "a link" di "$work/trees/link" "$work/out/x.img"
 refused "cannot be written" di "$tree" "$work/out/no/such/dir/x.img"
 refused "a folder of that name is in the way" di "$tree" "$work/out-folder/IMG"
-refused "--format 1400: not one of 1440, 1200, 720, 2880" di --format 1400 "$tree" "$work/out/x.img"
+refused "--format 1400: not one of 1440, 1200, 720, 2880, dmf, dmf1024" di --format 1400 "$tree" "$work/out/x.img"
 refused "--format needs a value" di "$tree" "$work/out/x.img" --format
 refused "a label holds at most 11 characters" di --label ABCDEFGHIJKL "$tree" "$work/out/x.img"
 refused "unknown option --size" di --size 1440 "$tree" "$work/out/x.img"
@@ -207,6 +272,21 @@ di --all "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
   [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all with DISK2 too full"; cat "$work/stdout" "$work/stderr"; }
 refused "holds no disk folder" di --all "$work/trees"
 refused "--label names one disk" di --all --label X "$set_base"
+# The same on DMF, and a folder in the way of DISKS.TXT: nothing is written.
+status=0
+di --all --format dmf "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] && grep -q 'DISK2 does not fit a 1680 KB DMF image: its root folder needs 225 entries' "$work/stderr" &&
+  [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all --format dmf with DISK2 too full"; cat "$work/stdout" "$work/stderr"; }
+rm -rf "$set_base/DISK2"; mkdir "$set_base/DISKS.TXT"
+status=0
+di --all "$set_base" >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] && grep -q 'DISKS.TXT: a folder of that name is in the way of the list' "$work/stderr" &&
+  [ -z "$(ls "$set_base" | grep -i '\.img')" ] && pass || { fail "--all with a folder DISKS.TXT"; cat "$work/stdout" "$work/stderr"; }
+# Without a setup.ini on disk 1 the disks are labelled DISKn.
+rmdir "$set_base/DISKS.TXT"
+di --all "$set_base" >/dev/null 2>"$work/stderr" || fail "--all on DISK1 and DISK3: $(cat "$work/stderr")"
+check_image "$set_base/DISK1.IMG" "$set_base/DISK1" 1440 DISK1
+check_image "$set_base/DISK3.IMG" "$set_base/DISK3" 1440 DISK3
 
 # The packed sample: every disk an image that gives the disk back.
 base=$work/sample
@@ -215,17 +295,42 @@ cp -R "$sample" "$base"
 cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$base/"
 "${emulator[@]}" "$base/diskloom$suffix" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || { fail "diskloom"; cat "$work/console.txt"; }
 rm "$base/diskloom$suffix" "$base/compress$suffix"
-di --all "$base" >"$work/all.txt" 2>&1 || { fail "--all on the sample"; cat "$work/all.txt"; }
-disks=0
-for d in "$base"/DISK*/; do
-  name=$(basename "$d")
-  disks=$((disks + 1))
-  check_image "$base/$name.IMG" "$d" 1440 "$name"
-  grep -F "$(native_path "$base/$name.IMG"): " "$work/all.txt" | tr -d '\r' |
-    grep -q ": [0-9]* files*, [0-9]* bytes used, [0-9]* bytes free$" && pass ||
-    { fail "no summary line for $name"; cat "$work/all.txt"; }
+# A set packed at SIZE=1200 is too big for 720 KB disks: refused whole.
+status=0
+di --all --format 720 "$base" >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] && grep -q 'DISK1 does not fit a 720 KB image: its files and folders need' "$work/stderr" &&
+  [ -z "$(ls "$base" | grep -i '\.img$\|^disks\.')" ] && pass || { fail "--all --format 720 on the sample"; cat "$work/stdout" "$work/stderr"; }
+for f in 1440 1200 2880 dmf dmf1024; do
+  di --all --format "$f" "$base" >"$work/all.txt" 2>&1 || { fail "--all --format $f on the sample"; cat "$work/all.txt"; }
+  tr -d '\r' <"$work/all.txt" >"$work/all-lf.txt"
+  disks=0 images=()
+  for d in "$base"/DISK*/; do
+    name=$(basename "$d")
+    disks=$((disks + 1)) images+=("$name.IMG")
+    # Labelled from setup.ini's Title=Velkor Sample Product.
+    check_image "$base/$name.IMG" "$d" "$f" "VELKOR ${name#DISK}"
+    grep -F "$(native_path "$base/$name.IMG"): " "$work/all-lf.txt" |
+      grep -q ": [0-9]* files*, [0-9]* bytes used, [0-9]* bytes free$" && pass ||
+      { fail "$f: no summary line for $name"; cat "$work/all.txt"; }
+    grep -q "^$name.IMG  *$(image_bytes "$f") bytes  label VELKOR ${name#DISK}  *[0-9]* files*, [0-9]* bytes free"$'\r'"\$" "$base/DISKS.TXT" && pass ||
+      { fail "$f: DISKS.TXT has no line for $name"; cat "$base/DISKS.TXT"; }
+  done
+  [ "$disks" -ge 3 ] && pass || fail "the sample made only $disks disks"
+  grep -qxF "DOSBox, from BASE's folder (Ctrl+F4 changes the disk): imgmount a ${images[*]} -t floppy" "$work/all-lf.txt" &&
+    grep -qF "imgmount a ${images[*]} -t floppy"$'\r' "$base/DISKS.TXT" && pass ||
+    { fail "$f: no DOSBox line"; cat "$work/all.txt" "$base/DISKS.TXT"; }
+  [ "$(cat "$base/DISKS.M3U")" = "$(printf '%s\n' "${images[@]}")" ] && pass || { fail "$f: DISKS.M3U"; cat "$base/DISKS.M3U"; }
+  rm -f "$base"/DISK*.IMG
 done
-[ "$disks" -ge 3 ] && pass || fail "the sample made only $disks disks"
+# Disk 1's root holds only names in one case per part: the label and nine
+# short entries, no long-name entry (attributes 0F), where long names took
+# eighteen. The DMF root folder is the 512 bytes after the boot sector and
+# the two FATs of 3 sectors.
+di --format dmf "$base/DISK1" "$work/disk1.img" >/dev/null
+root_entries() { od -An -v -tu1 -j 3584 -N 512 -w32 "$1" | awk -v want="${2:-}" '$1 != 0 && (want == "" || $12 == want)' | wc -l; }
+[ "$(root_entries "$work/disk1.img")" -eq 10 ] && [ "$(root_entries "$work/disk1.img" 15)" -eq 0 ] &&
+  mdir -i "$work/disk1.img" :: | grep -q '^launcher exe ' && mdir -i "$work/disk1.img" :: | grep -q '^root  *<DIR>' && pass ||
+  { fail "disk 1's root: $(root_entries "$work/disk1.img") entries: $(mdir -i "$work/disk1.img" ::)"; }
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,23 +8,36 @@
 
 TEST(FloppyFormats, ImagesHaveTheExactSizeOfEachFormat) {
   struct Case {
-    uint32_t kilobytes, bytes, clusters;
+    const char* name;
+    uint32_t bytes, clusters, clusterBytes;
   } cases[] = {
-      {1440, 1474560, 2847},
-      {1200, 1228800, 2371},
-      {720, 737280, 713},
-      {2880, 2949120, 2863},
+      {"1440", 1474560, 2847, 512}, {"1200", 1228800, 2371, 512},
+      {"720", 737280, 713, 1024},   {"2880", 2949120, 2863, 1024},
+      {"dmf", 1720320, 838, 2048},  {"DMF1024", 1720320, 1674, 1024},
   };
   for (const Case& c : cases) {
-    const FloppyFormat* format = FindFloppyFormat(c.kilobytes);
-    ASSERT_NE(format, nullptr) << c.kilobytes;
-    EXPECT_EQ(ImageBytes(*format), c.bytes) << c.kilobytes;
-    EXPECT_EQ(DataClusters(*format), c.clusters) << c.kilobytes;
-    // The FAT must have an entry for every cluster: 12 bits each.
+    const FloppyFormat* format = FindFloppyFormat(c.name);
+    ASSERT_NE(format, nullptr) << c.name;
+    EXPECT_EQ(ImageBytes(*format), c.bytes) << c.name;
+    EXPECT_EQ(DataClusters(*format), c.clusters) << c.name;
+    EXPECT_EQ(ClusterBytes(*format), c.clusterBytes) << c.name;
+    // The geometry multiplies out to the image: 80 cylinders of 2 heads.
+    EXPECT_EQ(80 * format->heads * format->sectorsPerTrack,
+              format->totalSectors)
+        << c.name;
+    // The data area is whole clusters, and the FAT is the smallest with an
+    // entry (12 bits) for every cluster and the two reserved ones.
+    uint32_t dataSectors = format->totalSectors - FirstDataSector(*format);
+    EXPECT_EQ(dataSectors % format->sectorsPerCluster, 0u) << c.name;
     EXPECT_GE(format->sectorsPerFat * kSectorBytes * 2 / 3, c.clusters + 2)
-        << c.kilobytes;
+        << c.name;
+    EXPECT_LT((format->sectorsPerFat - 1) * kSectorBytes * 2 / 3,
+              c.clusters + 2)
+        << c.name;
   }
-  EXPECT_EQ(FindFloppyFormat(1400), nullptr);
+  EXPECT_EQ(FindFloppyFormat("1400"), nullptr);
+  EXPECT_EQ(FindFloppyFormat("dmf2048"), nullptr);
+  EXPECT_EQ(FloppyFormatNames("|"), "1440|1200|720|2880|dmf|dmf1024");
 }
 
 TEST(ShortNames, ValidUpperCaseNamesKeepThemselvesOthersGetAnAlias) {
@@ -37,7 +50,14 @@ TEST(ShortNames, ValidUpperCaseNamesKeepThemselvesOthersGetAnAlias) {
       {"A", "A", 1},
       {"12345678.123", "12345678.123", 1},
       {"SETUP.INF", "SETUP.INF", 1},
-      {"readme.txt", "README.TXT", 2},       // lower case needs the long name
+      // One case in each part: the short entry's case bits carry it.
+      {"readme.txt", "README.TXT", 1},
+      {"launcher.exe", "LAUNCHER.EXE", 1},
+      {"README.txt", "README.TXT", 1},
+      {"root", "ROOT", 1},
+      {"_install.ovr", "_INSTALL.OVR", 1},
+      {"Readme.txt", "README.TXT", 2},  // mixed case in a part needs it
+      {"readme.Txt", "README.TXT", 2},
       {"Read Me.txt", "README~1.TXT", 2},    // blanks go
       {"123456789.TXT", "123456~1.TXT", 2},  // base too long
       {"archive.tar.gz", "ARCHIV~1.GZ",
@@ -54,6 +74,27 @@ TEST(ShortNames, ValidUpperCaseNamesKeepThemselvesOthersGetAnAlias) {
   }
 }
 
+TEST(ShortNames, CaseBitsSayWhichPartIsLowerCase) {
+  struct Case {
+    const char* name;
+    uint8_t bits;
+  } cases[] = {
+      {"setup.ini", kCaseLowerBase | kCaseLowerExtension},
+      {"root", kCaseLowerBase},
+      {"README.txt", kCaseLowerExtension},
+      {"readme.TXT", kCaseLowerBase},
+      {"lz32.dll", kCaseLowerBase | kCaseLowerExtension},
+      {"123.456", 0},  // no letters: nothing to say
+      {"SETUP.INI", 0},
+      {"Readme.txt", 0},  // carried by long-name entries instead
+      {"read me.txt", 0},
+      {"longername.txt", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortNameCaseBits(c.name), c.bits) << c.name;
+  }
+}
+
 TEST(ShortNames, AliasesInOneFolderNeverCollideWithEachOtherOrRealNames) {
   std::vector<std::string> names = {"Long File One.txt", "LONGFI~1.TXT",
                                     "Long File Two.txt", "long file three.TXT"};
@@ -62,6 +103,10 @@ TEST(ShortNames, AliasesInOneFolderNeverCollideWithEachOtherOrRealNames) {
   EXPECT_EQ(assigned[0], "LONGFI~2.TXT");
   EXPECT_EQ(assigned[2], "LONGFI~3.TXT");
   EXPECT_EQ(assigned[3], "LONGFI~4.TXT");
+  // A lower-case short name is a real name too.
+  assigned = AssignShortNames({"Long File.txt", "longfi~1.txt"});
+  EXPECT_EQ(assigned[1], "LONGFI~1.TXT");
+  EXPECT_EQ(assigned[0], "LONGFI~2.TXT");
 
   // Past nine the tail takes one more character from the base.
   std::vector<std::string> many;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installer engine installs from the content of the floppy images: the
 # sample is packed with the real engine on disk 1, every disk becomes an
-# image with diskimage, and mcopy extracts each image, once into a folder
+# image with diskimage (1.44 MB, and DMF in both cluster sizes), and mcopy
+# extracts each image, once into a folder
 # DISKn of a Wine drive F: (the engine finds each disk beside DISK1), once
 # all into the root of a drive A: (the engine finds each disk where the one
-# before it was). The engine installs silently from each (/S /D=). Then, as
+# before it was; 1.44 MB only). The engine installs silently from each
+# (/S /D=). Then, as
 # a user would: launcher.exe started from a drive A: that holds disk 1's
 # image content, the pages driven by ui_driver, and at each disk prompt the
 # drive's content swapped for the next image's. Every time the installed
@@ -36,18 +38,28 @@ cp "$bin/_install.ovr" "$bin/launcher.exe" "$base/setup/"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$base/"
 w "$base/diskloom.exe" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || { echo "diskloom failed"; cat "$work/console.txt"; exit 1; }
 
-# One image per disk, each read back with mcopy into a folder of drive F:.
-w "$bin/diskimage.exe" --all "$(z "$base")" >"$work/images.txt" 2>&1 || { echo "diskimage --all failed"; cat "$work/images.txt"; exit 1; }
+# extract FORMAT FOLDER: one image per disk in FORMAT, each read back with
+# mcopy into FOLDER/DISKn (for a drive F:); the images stay in BASE.
+extract() {
+  local format=$1 folder=$2 image name
+  w "$bin/diskimage.exe" --all --format "$format" "$(z "$base")" >"$work/images-$format.txt" 2>&1 ||
+    { echo "diskimage --all --format $format failed"; cat "$work/images-$format.txt"; exit 1; }
+  mkdir -p "$folder"
+  disks=0
+  for image in "$base"/DISK*.IMG; do
+    name=$(basename "$image" .IMG)
+    mkdir "$folder/$name"
+    mcopy -s -n -i "$image" '::*' "$folder/$name/" || { echo "mcopy of $name failed"; exit 1; }
+    disks=$((disks + 1))
+  done
+  [ "$disks" -ge 3 ] || { echo "the sample made only $disks disks"; exit 1; }
+}
+# The distribution format in both cluster sizes first, then the 1.44 MB
+# images that the rest of the test uses.
+extract dmf "$work/floppies-dmf"
+extract dmf1024 "$work/floppies-dmf1024"
 floppies=$work/floppies
-mkdir -p "$floppies"
-disks=0
-for image in "$base"/DISK*.IMG; do
-  name=$(basename "$image" .IMG)
-  mkdir "$floppies/$name"
-  mcopy -s -n -i "$image" '::*' "$floppies/$name/" || { echo "mcopy of $name failed"; exit 1; }
-  disks=$((disks + 1))
-done
-[ "$disks" -ge 3 ] || { echo "the sample made only $disks disks"; exit 1; }
+extract 1440 "$floppies"
 # And every image's content in one folder, as a drive that holds whichever
 # disk is asked for: the engine looks for disk n where it found disk n-1.
 one_drive=$work/one-drive
@@ -77,7 +89,7 @@ install() {
   fi
   tr -d '\r' <"$log" | grep -qxF "disk $disks found in $last" ||
     { echo "$from: the log does not say disk $disks was found in $last"; failures=$((failures + 1)); }
-  compare "$from" "$target"
+  compare "$from ($name)" "$target"
 }
 
 # compare WHAT TARGET: every file of the product tree (names beginning with
@@ -103,6 +115,8 @@ compare() {
 }
 
 install f "$floppies" 'F:\DISK1' Velkor-from-floppies "F:\\DISK$disks"
+install f "$work/floppies-dmf" 'F:\DISK1' Velkor-from-dmf "F:\\DISK$disks"
+install f "$work/floppies-dmf1024" 'F:\DISK1' Velkor-from-dmf1024 "F:\\DISK$disks"
 install a "$one_drive" 'A:' Velkor-from-a 'A:'
 
 # Through the launcher, with the pages driven and the disks swapped in A:.

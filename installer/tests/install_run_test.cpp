@@ -442,3 +442,49 @@ TEST_F(InstallRunTest, MeasuresTheSpaceNeededPerDrive) {
 }
 
 }  // namespace
+
+// A target that is, lies in or holds a disk folder of the set would have its
+// compressed files replaced by expanded ones: refused before anything is
+// written, under any spelling, also through a link.
+TEST_F(InstallRunTest, RefusesATargetThatOverlapsADiskOfTheSet) {
+  // Links are made where the host has them (not under Wine).
+  std::error_code noLink;
+  fs::create_directory_symlink(Disk(1), scratch_.Path("disk1-link"), noLink);
+  std::vector<std::string> cases = {
+      Disk(1),
+      Disk(1) + "\\",
+      Disk(1) + "\\velkor",
+      Disk(2) + "\\deep\\er",
+      scratch_.Path("SET\\disk3\\x"),
+      Disk(1) + "\\..\\DISK2",
+      scratch_.Path("set"),
+      scratch_.Path(""),
+  };
+  if (!noLink) cases.push_back(scratch_.Path("disk1-link\\velkor"));
+  const Tree set = ReadTree(scratch_.Path("set"));
+  for (const std::string& target : cases) {
+    SCOPED_TRACE(target);
+    InstallPlaces places;
+    strcpy(places.target, target.c_str());
+    strcpy(places.systemFolder, System().c_str());
+    places.ntFamily = 1;
+    RecordingObserver observer;
+    EXPECT_EQ(RunInstall(manifest_, Disk(1).c_str(), places, observer),
+              kInstallFailed);
+    EXPECT_NE(observer.Log().find("overlaps the disk folder"),
+              std::string::npos)
+        << observer.Log();
+    EXPECT_EQ(ReadTree(scratch_.Path("set")), set);
+    EXPECT_EQ(ReadTree(System()), Tree{});
+  }
+  // A folder the user names for a later disk gets the same rule.
+  fs::create_directories(Target());
+  fs::rename(Disk(3), Target() + "/DISK3");
+  RecordingObserver observer;
+  observer.answerDisk = [this](int) { return Target() + "\\DISK3"; };
+  EXPECT_EQ(Install(observer), kInstallFailed);
+  EXPECT_NE(observer.Log().find("overlaps the disk folder"), std::string::npos)
+      << observer.Log();
+  EXPECT_EQ(ReadTree(System()), Tree{});
+  EXPECT_EQ(ReadTree(Target()).count("APP.EXE"), 0u);
+}

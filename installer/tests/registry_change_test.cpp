@@ -15,6 +15,7 @@
 #include "installer/tests/install_test_support.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_run.h"
+#include "installer/uninstall_seal.h"
 #include "platform/registry.h"
 #include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
@@ -318,8 +319,8 @@ TEST_F(RegistryChangeTest, AKilledInstallIsUndoneExactlyAtTheNextStart) {
   EXPECT_GT(changed, 5);
 }
 
-// The uninstall log is a file anyone may edit: a key the installer would
-// never write is never removed on its word.
+// A key the installer would never write is never removed on the uninstall
+// log's word.
 TEST_F(RegistryChangeTest, UninstallRefusesKeysTheInstallerNeverWrites) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
@@ -327,7 +328,15 @@ TEST_F(RegistryChangeTest, UninstallRefusesKeysTheInstallerNeverWrites) {
         Text("the machine's"));
   std::string path = Target() + "/" + kUninstallLogName;
   std::string log = ReadFileBytes(path) + "regtree=HKLM,\"SYSTEM\\Velkor\"\r\n";
+  // Sealed as its writer would: even a log that may be trusted names no
+  // key outside what the installer writes.
   WriteFile(path, log);
+  Sha256 sha;
+  StartSha256(&sha);
+  AddToSha256(&sha, log.data(), static_cast<uint32_t>(log.size()));
+  char digest[65];
+  FinishSha256(&sha, digest);
+  ASSERT_EQ(WriteUninstallValue(key_, kLogDigestValue, digest), 1);
   Report report;
   Uninstall(report);
   EXPECT_TRUE(RegistryKeyExists(kRegistryMachine, "SYSTEM\\Velkor"))

@@ -144,14 +144,16 @@ TEST(SetupManifest, NumbersLinesAndCountsDisks) {
 }
 
 TEST(PathSafety, RefusesWhatCouldLeaveItsDestination) {
-  const char* const safeNames[] = {"APP.EXE",      "Read Me.txt", "a,b",
-                                   "con1",         "COM0",        "x.y.z",
-                                   "\xC7\xD1.TXT", "..a"};
+  const char* const safeNames[] = {
+      "APP.EXE", "Read Me.txt",  "a,b", "con1",      "COM0",
+      "x.y.z",   "\xC7\xD1.TXT", "..a", "CONX .TXT", " CON.TXT"};
   for (const char* name : safeNames) EXPECT_EQ(IsSafeName(name), 1) << name;
   const char* const hostileNames[] = {
-      "",        ".",   "..",      "a\\b", "a/b",       "C:x",    "a*",   "a?",
-      "a\"b",    "a<b", "a>b",     "a|b",  "tab\there", "end.",   "end ", "CON",
-      "con.txt", "Nul", "aux.dat", "PRN",  "COM1",      "lpt9.x", "\x7f"};
+      "", ".", "..", "a\\b", "a/b", "C:x", "a*", "a?", "a\"b", "a<b", "a>b",
+      "a|b", "tab\there", "end.", "end ", "CON", "con.txt", "Nul", "aux.dat",
+      "PRN", "COM1", "lpt9.x", "\x7f",
+      // Windows drops the blanks before an extension: these are devices.
+      "CON .TXT", "NUL  .A.B", "com1 .x", "Lpt2   .log"};
   for (const char* name : hostileNames) EXPECT_EQ(IsSafeName(name), 0) << name;
 
   const char* const safeFolders[] = {"root", "ROOT\\doc", "system",
@@ -179,6 +181,30 @@ TEST(PathSafety, RefusesWhatCouldLeaveItsDestination) {
   for (const char* d : hostileFolders) {
     EXPECT_EQ(IsSafeRelativeDirectory(d), 0) << d;
   }
+}
+
+// A Start-menu group: the names' rules, one backslash between them.
+TEST(PathSafety, AGroupIsSafeNamesOnly) {
+  const char* const safe[] = {"Velkor", "Acme\\Tools", "A b\\c.d", "..a"};
+  for (const char* g : safe) EXPECT_EQ(IsSafeRelativePath(g), 1) << g;
+  const char* const hostile[] = {"",
+                                 "..",
+                                 ".",
+                                 "..\\..\\windows\\system32\\evil3",
+                                 "a\\..\\b",
+                                 "a\\.\\b",
+                                 "\\a",
+                                 "a\\",
+                                 "a\\\\b",
+                                 "a/b",
+                                 "C:\\a",
+                                 "\\\\server\\share",
+                                 "con",
+                                 "a\\NUL .X",
+                                 "tab\there\\x",
+                                 "a\\b.",
+                                 "a\\b "};
+  for (const char* g : hostile) EXPECT_EQ(IsSafeRelativePath(g), 0) << g;
 }
 
 }  // namespace

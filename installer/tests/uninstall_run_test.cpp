@@ -13,6 +13,7 @@
 #include "installer/setup_manifest_reader.h"
 #include "installer/tests/install_test_support.h"
 #include "installer/uninstall_log.h"
+#include "installer/uninstall_seal.h"
 #include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
 
@@ -73,12 +74,35 @@ class UninstallRunTest : public ::testing::Test {
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, nullptr, &uninstall_);
   }
+  std::string Programs() { return scratch_.Path("programs"); }
   UninstallOutcome Uninstall(Report& report, int* left) {
     std::string program = Target() + "\\" + kUninstallProgram;
-    std::string system = System();
-    const char* places[] = {system.c_str()};
+    std::string system = System(), programs = Programs();
+    UninstallPlaces places = {system.c_str(), programs.c_str()};
     return RunUninstall(Target().c_str(), program.c_str(), report, left,
-                        places, 1);
+                        &places);
+  }
+  // A log as the installing user would write it: the text, and its digest
+  // in the product's entry.
+  void WriteSealedLog(const std::string& text) {
+    WriteFile(Target() + "/UNINSTAL.LOG", text);
+    if (!UninstallEntryExists(key_)) WriteUninstallEntry(key_, "T", "x");
+    Sha256 sha;
+    StartSha256(&sha);
+    AddToSha256(&sha, text.data(), static_cast<uint32_t>(text.size()));
+    char digest[65];
+    FinishSha256(&sha, digest);
+    ASSERT_EQ(WriteUninstallValue(key_, kLogDigestValue, digest), 1);
+  }
+  std::string Line(const std::string& kind, const std::string& path) {
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    if (kind == "file=") FileChecksum(path.c_str(), &size, &crc);
+    return kind +
+           (kind == "file="
+                ? std::to_string(size) + "," + std::to_string(crc) + ","
+                : "") +
+           path + "\r\n";
   }
 
   TestDirectory scratch_;
@@ -179,44 +203,149 @@ TEST_F(UninstallRunTest, AFailedInstallLeavesNoUninstallerBehind) {
   }
 }
 
-// The log is a file in the product's folder: what it names outside the
-// folders an install writes to is never removed, whatever its checksum.
+// Even a log whose seal holds is obeyed only where an install writes: a
+// file inside the target, a shared file of the system folder with a count,
+// a shortcut in a group of the programs folder, and none through a link.
 TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
-  WriteFile(scratch_.Path("elsewhere/PRECIOUS.DOC"), "precious");
-  WriteFile(Target() + "/APP.EXE", "application");
-  uint64_t size = 0;
-  uint32_t crc = 0;
-  std::string precious = scratch_.Path("elsewhere") + "\\PRECIOUS.DOC";
-  std::string climbing = Target() + "\\..\\..\\elsewhere\\PRECIOUS.DOC";
-  ASSERT_EQ(FileChecksum(precious.c_str(), &size, &crc), 1);
-  std::string line = std::to_string(size) + "," + std::to_string(crc) + ",";
-  std::string app = Target() + "\\APP.EXE";
-  uint64_t appSize = 0;
-  uint32_t appCrc = 0;
-  ASSERT_EQ(FileChecksum(app.c_str(), &appSize, &appCrc), 1);
-  WriteFile(Target() + "/UNINSTAL.LOG",
-            "[install]\r\nkey=" + std::string(key_) + "\r\ntitle=T\r\n"
-            "file=" + line + precious + "\r\n"
-            "file=" + line + climbing + "\r\n"
-            "shared=" + precious + "\r\n"
-            "file=" + std::to_string(appSize) + "," + std::to_string(appCrc) +
-            "," + app + "\r\n");
+  std::string elsewhere = scratch_.Path("elsewhere");
+  WriteTree(elsewhere, {{"PRECIOUS.DOC", "precious"}, {"EMPTY/", ""}});
+  WriteTree(System(), {{"KERNEL32.DLL", "the system's"}, {"fonts/", ""}});
+  WriteTree(Target(), {{"APP.EXE", "application"}, {"MINE.TXT", "mine"}});
+  WriteTree(Programs(), {{"Velkor/Velkor.lnk", "link"},
+                         {"Other.lnk", "another's"},
+                         {"Other/NOTES.TXT", "another's"}});
+  // Links are made where the host has them (not under Wine).
+  std::error_code noLink;
+  fs::create_directory_symlink(elsewhere, Target() + "/linked", noLink);
+  std::string precious = elsewhere + "\\PRECIOUS.DOC";
+  std::string kernel = System() + "\\KERNEL32.DLL";
+  struct Case {
+    std::string line;
+    std::string why;  // "" for a line that is obeyed
+  };
+  std::vector<Case> cases = {
+      {Line("file=", precious), "outside"},
+      {Line("file=", Target() + "\\..\\..\\elsewhere\\PRECIOUS.DOC"),
+       "outside"},
+      {Line("file=", Target() + "\\.\\..\\elsewhere\\PRECIOUS.DOC"), "outside"},
+      {Line("file=", kernel), "outside"},
+      {Line("shared=", precious), "outside"},
+      {Line("shared=", kernel), "no shared count"},
+      {Line("shortcut=", Target() + "\\MINE.TXT"), "outside"},
+      {Line("shortcut=", Programs() + "\\Other.lnk"), "outside"},
+      {Line("shortcut=", Programs() + "\\Other\\NOTES.TXT"), "outside"},
+      {Line("shortcut=", Target() + "\\linked\\x.lnk"), "outside"},
+      {Line("folder=", elsewhere + "\\EMPTY"), "outside"},
+      {Line("file=", Target() + "\\APP.EXE"), ""},
+      {Line("shortcut=", Programs() + "\\Velkor\\Velkor.lnk"), ""},
+      {Line("folder=", System() + "\\fonts"), ""},
+  };
+  if (!noLink) {
+    cases.push_back(
+        {Line("file=", Target() + "\\linked\\PRECIOUS.DOC"), "through a link"});
+    cases.push_back(
+        {Line("folder=", Target() + "\\linked\\EMPTY"), "through a link"});
+    cases.push_back({Line("folder=", Target() + "\\linked"), "through a link"});
+  }
+  std::string log = "[install]\r\nkey=" + std::string(key_) + "\r\ntitle=T\r\n";
+  for (const Case& c : cases) log += c.line;
+  WriteSealedLog(log);
   Report report;
   report.answer = 1;
   int left = -1;
-  std::string system = System();
-  const char* places[] = {system.c_str()};
-  std::string program = Target() + "\\" + kUninstallProgram;
-  ASSERT_EQ(RunUninstall(Target().c_str(), program.c_str(), report, &left,
-                         places, 1),
-            kUninstalled) << report.log;
-  EXPECT_EQ(ReadTree(scratch_.Path("elsewhere")),
-            (Tree{{"PRECIOUS.DOC", "precious"}}));
+  ASSERT_EQ(Uninstall(report, &left), kUninstalled) << report.log;
+  EXPECT_EQ(ReadTree(elsewhere),
+            (Tree{{"PRECIOUS.DOC", "precious"}, {"EMPTY/", ""}}));
+  EXPECT_EQ(ReadTree(System()), (Tree{{"KERNEL32.DLL", "the system's"}}));
+  EXPECT_EQ(ReadTree(Programs()), (Tree{{"Velkor/", ""},
+                                        {"Other.lnk", "another's"},
+                                        {"Other/NOTES.TXT", "another's"}}));
+  EXPECT_TRUE(report.asked.empty());
+  for (const Case& c : cases) {
+    std::string path = c.line.substr(c.line.find_first_of("=") + 1);
+    path = path.substr(0, path.size() - 2);
+    if (c.line.rfind("file=", 0) == 0)
+      path = path.substr(path.find(',', path.find(',') + 1) + 1);
+    bool named = report.log.find("kept " + path + ": ") != std::string::npos;
+    if (c.why.empty()) {
+      EXPECT_FALSE(named) << c.line << report.log;
+    } else {
+      EXPECT_NE(report.log.find("kept " + path + ": " +
+                                (c.why == "outside" ? "it is outside"
+                                 : c.why == "through a link"
+                                     ? "it is reached through a link"
+                                     : "it has no shared count")),
+                std::string::npos)
+          << c.line << report.log;
+    }
+  }
   EXPECT_FALSE(fs::exists(Target() + "/APP.EXE")) << report.log;
-  EXPECT_NE(report.log.find("kept " + precious + ": it is outside"),
-            std::string::npos) << report.log;
-  EXPECT_NE(report.log.find("kept " + climbing + ": it is outside"),
-            std::string::npos) << report.log;
+  EXPECT_TRUE(fs::exists(Target() + "/MINE.TXT"));
+}
+
+// The log lies in the product's folder, which others may write; its seal in
+// the product's entry only the installing user. A log changed in any way is
+// refused whole: nothing is removed, by the uninstall or by an install
+// over it.
+TEST_F(UninstallRunTest, ALogChangedSinceTheInstallIsRefusedWhole) {
+  WriteTree(Target(), {{"MINE.TXT", "the user's own"}});
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  const std::string logPath = Target() + "/UNINSTAL.LOG";
+  const std::string honest = ReadFileBytes(logPath);
+  std::string mine = Line("file=", Target() + "\\MINE.TXT");
+  std::string flipped = honest;
+  flipped[flipped.find("APP.EXE")] = 'a';
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a line appended", honest + mine},
+      {"a line put first", mine + honest},
+      {"a section appended",
+       honest + "[install]\r\nkey=" + key_ + "\r\ntitle=T\r\n" + mine},
+      {"a new key's section",
+       honest + "[install]\r\nkey=Another\r\ntitle=T\r\n" + mine},
+      {"a byte changed", flipped},
+      {"cut short", honest.substr(0, honest.size() - 3)},
+  };
+  const Tree target = ReadTree(Target()), system = ReadTree(System());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(logPath, c.text);
+    Report report;
+    int left = -1;
+    EXPECT_EQ(Uninstall(report, &left), kUninstallFailed) << report.log;
+    EXPECT_NE(report.log.find("does not match the digest"), std::string::npos)
+        << report.log;
+    EXPECT_NE(report.log.find("nothing was removed"), std::string::npos);
+    Tree after = ReadTree(Target());
+    after["UNINSTAL.LOG"] = target.at("UNINSTAL.LOG");
+    EXPECT_EQ(after, target);
+    EXPECT_EQ(ReadTree(System()), system);
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_TRUE(UninstallEntryExists(key_));
+
+    RecordingObserver over;
+    EXPECT_EQ(Install(over), kInstallFailed) << over.Log();
+    EXPECT_NE(over.Log().find("not installing over"), std::string::npos)
+        << over.Log();
+    EXPECT_EQ(ReadFileBytes(logPath), c.text);
+    EXPECT_EQ(Count(), 1u);
+  }
+  // Without its digest the honest log is not trusted either.
+  WriteFile(logPath, honest);
+  char digest[80];
+  ASSERT_EQ(ReadUninstallValue(key_, kLogDigestValue, digest, sizeof digest),
+            1);
+  WriteUninstallValue(key_, kLogDigestValue, nullptr);
+  Report unsealed;
+  int left = -1;
+  EXPECT_EQ(Uninstall(unsealed, &left), kUninstallFailed) << unsealed.log;
+  WriteUninstallValue(key_, kLogDigestValue, digest);
+  Report sound;
+  EXPECT_EQ(Uninstall(sound, &left), kUninstalled) << sound.log;
+  EXPECT_EQ(ReadTree(Target()), (Tree{{"MINE.TXT", "the user's own"}}));
 }
 
 TEST_F(UninstallRunTest, ADamagedOrMissingLogUndoesNothing) {
@@ -224,7 +353,8 @@ TEST_F(UninstallRunTest, ADamagedOrMissingLogUndoesNothing) {
   int left = 0;
   EXPECT_EQ(Uninstall(missing, &left), kUninstallFailed);
   EXPECT_NE(missing.log.find("records no install"), std::string::npos);
-  WriteFile(Target() + "/UNINSTAL.LOG", "[install]\r\nkey=K\r\nfile=12,x,C:\\A\r\n");
+  WriteSealedLog("[install]\r\nkey=" + std::string(key_) +
+                 "\r\nfile=12,x,C:\\A\r\n");
   WriteFile(Target() + "/A", "keep");
   Report damaged;
   EXPECT_EQ(Uninstall(damaged, &left), kUninstallFailed);

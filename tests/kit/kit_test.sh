@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The kit as a packager downloads it: checks the archives against SHA256SUMS,
-# unpacks each into an empty folder, checks that every file the README's list
-# of the kit names is there, lays out a small product as the README tells a
-# newcomer to, packs it with the kit's own diskloom (natively from the Linux
-# archive, diskloom.exe under Wine from the Windows one), expands every
+# unpacks each into an empty folder, checks that every file the kit's
+# documentation lists is there, lays out a small product as that
+# documentation tells a newcomer to, packs it with the kit's own diskloom
+# (natively from the Linux archive, diskloom.exe under Wine from the
+# Windows one), expands every
 # packed file back with the kit's szexpand, checks the set with diskcheck,
 # makes its floppy images with diskimage, and installs the Windows set
 # silently with the kit's engine under Wine.
@@ -14,6 +15,8 @@
 set -euo pipefail
 
 kit=$(cd "$1" && pwd)
+# The lists of the kit's files are those of its documentation.
+docs=$(cd "$(dirname "$0")/../../docs" && pwd)
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
@@ -29,9 +32,9 @@ version=${zip#diskloom-}
 version=${version%-win32.zip}
 [ "$tgz" = "diskloom-$version-linux-x86_64.tar.gz" ] || fail "the archives carry different versions: $zip, $tgz"
 
-# Every file that the README's table under HEADING names (in backticks in
+# Every file that the table under HEADING names (in backticks in
 # the first column) must be in the unpacked folder.
-check_listed_files() {  # check_listed_files README HEADING FOLDER
+check_listed_files() {  # check_listed_files DOC HEADING FOLDER
   local names
   names=$(tr -d '\r' <"$1" | awk -v h="$2" '
     $0 == h { on = 1; next }
@@ -39,7 +42,7 @@ check_listed_files() {  # check_listed_files README HEADING FOLDER
     on && /^\| `/ { split($0, c, "|"); n = split(c[2], f, "`"); for (i = 2; i <= n; i += 2) print f[i] }')
   [ -n "$names" ] || { fail "$1 has no list of files under '$2'"; return; }
   while IFS= read -r name; do
-    [ -e "$3/$name" ] || fail "$(basename "$3") lacks $name, which the README lists"
+    [ -e "$3/$name" ] || fail "$(basename "$3") lacks $name, which $(basename "$1") lists"
   done <<<"$names"
 }
 
@@ -113,7 +116,7 @@ mkdir "$work/linux"
 tar -C "$work/linux" -xzf "$kit/$tgz"
 base=$work/linux/diskloom-$version-linux-x86_64
 [ -d "$base" ] || fail "$tgz does not unpack into diskloom-$version-linux-x86_64/"
-check_listed_files "$base/README.md" "#### The Linux archive" "$base"
+check_listed_files "$docs/kit.md" "### The Linux archive" "$base"
 check_versions native "$base" ""
 lay_out_product "$base"
 status=0
@@ -127,7 +130,7 @@ mkdir "$work/win32"
 unzip -q "$kit/$zip" -d "$work/win32"
 base=$work/win32/diskloom-$version-win32
 [ -d "$base" ] || fail "$zip does not unpack into diskloom-$version-win32/"
-check_listed_files "$base/README.txt" "#### The Windows archive" "$base"
+check_listed_files "$docs/kit.md" "### The Windows archive" "$base"
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
 wine_path() { printf 'Z:%s' "${1//\//\\}"; }
