@@ -197,7 +197,9 @@ wine reg delete 'HKLM\Software\Velkor' /f </dev/null >/dev/null 2>&1
 
 echo "== a failed install puts the registry back"
 t5="$work/targets/failing"
-mkdir -p "$t5/UNINSTAL.LOG"
+# The uninstaller's own place taken by a folder: the install fails after
+# its INI and registry changes.
+mkdir -p "$t5/UNINSTAL.EXE"
 wine reg add 'HKCR\.vlk' /ve /t REG_SZ /d Old.Document /f </dev/null >/dev/null 2>&1
 export_all() {
   local k

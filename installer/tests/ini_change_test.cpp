@@ -47,6 +47,9 @@ class IniChangeTest : public ::testing::Test {
     char message[kManifestMessageRoom];
     ASSERT_EQ(
         ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
+    // SetUp runs again inside some tests: the lines are read afresh.
+    sections_.registry.Clear();
+    sections_.iniFiles.Clear();
     char sectionMessage[kSectionMessageRoom];
     ASSERT_TRUE(ReadSetupSectionsText(kLines, sizeof kLines - 1, &sections_,
                                       sectionMessage, sizeof sectionMessage))
