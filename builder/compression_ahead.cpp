@@ -30,8 +30,8 @@ struct Slot {
   PlatformThread* thread = nullptr;
   ThreadSemaphore* go = nullptr;
   ThreadSemaphore* done = nullptr;
-  bool busy = false;  // handed a file, `done` not yet taken
-  size_t file = 0;    // the walk's index of that file
+  bool busy = false;                  // handed a file, `done` not yet taken
+  size_t file = 0;                    // the walk's index of that file
   StartedProgram* running = nullptr;  // set under the lock; null: not started
   std::string printed[2];  // what it wrote to standard output and error
 };
@@ -49,7 +49,7 @@ struct Ahead {
   ThreadLock* lock = nullptr;
   bool ending = false;    // under the lock: stop what starts from now on
   bool quitting = false;  // the slots' threads leave at their next file
-  std::string folder;  // TEMP\ahead below the base, as the system spells it
+  std::string folder;     // TEMP\ahead below the base, as the system spells it
   char program[kPathRoom];
   bool threadsSet = false;
 };
@@ -205,11 +205,16 @@ void EndSlots() {
 // What the compressor printed, put out now as it would have come then. A
 // line end the compressor wrote as CR LF is put out as LF, which a stream in
 // text mode (Windows) turns back into CR LF.
+// Written in one call: standard error has no buffer, and a byte at a time
+// would cost a write each.
 void PutOut(const std::string& text, FILE* stream) {
   if (text.empty()) return;
+  std::string lines;
+  lines.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
-      fputc(text[i], stream);
+      lines += text[i];
+  fwrite(lines.data(), 1, lines.size(), stream);
   fflush(stream);
 }
 
@@ -389,7 +394,8 @@ void RemoveCompressionsAheadFolder(const char* folder) {
   for (int found = search.FindFirst(pattern.c_str(), &entry); found == 0;
        found = search.FindNext(&entry)) {
     size_t length = strlen(entry.name);
-    if ((entry.attributes & kDirectoryAttribute) && IsDigits(entry.name, length))
+    if ((entry.attributes & kDirectoryAttribute) &&
+        IsDigits(entry.name, length))
       slots.push_back(ahead + kPathSeparator + entry.name);
   }
   for (const std::string& slot : slots) {

@@ -143,6 +143,7 @@ int AddBackgroundPicture(int32_t diskIndex) {
                 picture);
     return 0;
   }
+  if (!JudgeCompressedFile(picture, compressed)) return 0;
   ChargeDisk(diskUsage.lastDiskIndex, RoundUpToSector(FileSizeOf(compressed)));
   return 1;
 }

@@ -226,3 +226,25 @@ int RunCopy(const char* source, const char* directory, uint32_t room) {
   ReportError("Can't copy %s to %s: %s", source, directory, cause);
   return 0;
 }
+
+int JudgeCompressedFile(const char* source, const char* compressed) {
+  // A link is looked at itself: through it a disk would carry a link, or
+  // whatever it points to, rather than what compress wrote.
+  FoundEntry found;
+  SearchHandle search = FindFirstEntry(compressed, &found);
+  int link = 0;
+  if (search != kNoSearch) {
+    link = (found.attributes & kFoundLink) != 0;
+    CloseSearch(search);
+  }
+  PathFacts facts;
+  if (!link && ReadPathFacts(compressed, &facts) &&
+      facts.kind == PathKind::kFile)
+    return 1;
+  ReportError("compress failed for %s (it left %s as %s, not a file)", source,
+              compressed, link ? "a link" : "a device or a folder");
+  // Only a link goes (what it points to stays): a failed build leaves no
+  // staging file behind.
+  if (link) DeleteLink(compressed);
+  return 0;
+}

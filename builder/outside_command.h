@@ -35,6 +35,10 @@ int FindCompressor(char* program);
 int JudgeCompressor(const char* source, const char* target, uint32_t status,
                     int signal);
 
+// 1 when the compressor left compressed as a regular file; otherwise (a
+// link, a device) it is reported as a compressor failure for source, 0.
+int JudgeCompressedFile(const char* source, const char* compressed);
+
 // Prints "<copy word> <source> <directory>" and copies the file into the
 // directory under the same name, byte for byte, in this program (the echo
 // shows the command that would do the same). 1 when the whole file arrived;

@@ -9,8 +9,10 @@
 #include "builder/build_context.h"
 #include "builder/directory_walk.h"
 #include "platform/ascii_case.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/file_search.h"
+#include "support/shown_text.h"
 
 int HasForbiddenCharacter(const char* name) {
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name);
@@ -30,28 +32,44 @@ int SameNameButCase(const char* first, const char* second) {
   return SameTextButCase(first, second);
 }
 
-// A name as the message shows it: control characters written as \xNN, so
-// that the report stays on its line.
-static std::string Shown(const std::string& path) {
-  std::string shown;
-  for (unsigned char c : path) {
-    if (c < 0x20) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\x%02X", c);
-      shown += escape;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
-
 // Checks the entries of the working directory that the build would use:
 // with files only, the plain files of the install library; otherwise every
 // entry of a program tree directory, whose subdirectories are checked in
 // turn. shownPath is the directory's path for messages.
+// The folders the check stands in, outermost first: each full path as the
+// system spells it, and as messages show it.
+struct Holder {
+  std::string full;
+  std::string shown;
+};
+
+// 1 unless the link name in the working directory leads back to a folder
+// that holds it, which the walk would enter again and again.
+static int CheckLinkLoop(const char* name, const std::string& shownPath,
+                         const std::vector<Holder>& holders) {
+  for (const Holder& holder : holders) {
+    if (!IsSameFile(name, holder.full.c_str())) continue;
+    ReportError(
+        "%s is a link to %s, a folder that holds it: the walk would never "
+        "end",
+        ShownText(shownPath + kPathSeparator + name).c_str(),
+        ShownText(holder.shown).c_str());
+    return 0;
+  }
+  return 1;
+}
+
 static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
-                          int filesOnly) {
+                          int filesOnly, std::vector<Holder>* holders) {
+  char working[kPathRoom];
+  if (GetWorkingDirectory(working, sizeof working))
+    holders->push_back({working, shownPath});
+  else
+    holders->push_back({"", shownPath});
+  struct Leave {
+    std::vector<Holder>* holders;
+    ~Leave() { holders->pop_back(); }
+  } leave{holders};
   std::map<std::string, std::string> folded;
   std::vector<std::string> directories;
   int named = VisitEntries([&](const FileEntry& entry) {
@@ -65,14 +83,14 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
           "%s: this Windows can't spell the name in its ANSI code page "
           "(\\uXXXX marks each character it lacks); rename it, or build "
           "where the code page holds it",
-          Shown(path).c_str());
+          ShownText(path).c_str());
       return 0;
     }
     if (HasForbiddenCharacter(entry.name)) {
       ReportError(
           "%s: a Windows disk can't hold this name (no \\ / : * ? \" "
           "< > | or control characters)",
-          Shown(path).c_str());
+          ShownText(path).c_str());
       return 0;
     }
     auto known = folded.find(FoldCase(entry.name));
@@ -80,11 +98,14 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
       ReportError(
           "%s and %s differ only in case: on a Windows disk one "
           "would replace the other",
-          Shown(shownPath + kPathSeparator + known->second).c_str(),
-          Shown(path).c_str());
+          ShownText(shownPath + kPathSeparator + known->second).c_str(),
+          ShownText(path).c_str());
       return 0;
     }
     folded[FoldCase(entry.name)] = entry.name;
+    if (isDirectory && entry.link &&
+        !CheckLinkLoop(entry.name, shownPath, *holders))
+      return 0;
     if (isDirectory) directories.push_back(entry.name);
     return 1;
   });
@@ -95,7 +116,7 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
     // A directory that cannot be entered is reported by the walk in turn.
     int checked = InsideDirectory(name.c_str(), EnterFailure::kPassOver, [&] {
       return CheckDirectory(shownPath + kPathSeparator + name,
-                            depthRoom - name.size() - 1, 0);
+                            depthRoom - name.size() - 1, 0, holders);
     });
     if (!checked) return 0;
   }
@@ -108,8 +129,10 @@ int CheckSourceNames() {
     if (!PathExists(tree)) continue;
     std::string shownPath = std::string(baseDirectory) + kPathSeparator + tree;
     int filesOnly = strcmp(tree, "setup") == 0;
+    std::vector<Holder> holders;
     int checked = InsideDirectory(tree, EnterFailure::kPassOver, [&] {
-      return CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly);
+      return CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly,
+                            &holders);
     });
     if (!checked) return 0;
   }

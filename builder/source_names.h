@@ -3,9 +3,10 @@
 // anything.
 #pragma once
 
-// 1 when no name holds a character that a Windows file system cannot store
-// and no two names of one directory differ only in case; otherwise the
-// first offending name is reported and the result is 0.
+// 1 when no name holds a character that a Windows file system cannot store,
+// no two names of one directory differ only in case and no link leads back
+// to a folder that holds it; otherwise the first offending name is reported
+// and the result is 0.
 int CheckSourceNames();
 // 1 when name holds \ / : * ? " < > | or a control character.
 int HasForbiddenCharacter(const char* name);

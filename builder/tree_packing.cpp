@@ -127,7 +127,7 @@ static int CompressToStaging(const FileEntry& entry, const TreePlace& place,
                 entry.name);
     return 0;
   }
-  return 1;
+  return JudgeCompressedFile(entry.name, staging);
 }
 
 // The first disk with room for the staged file, opened when it is new, and

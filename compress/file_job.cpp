@@ -54,7 +54,8 @@ uint8_t LastNameChar(const char* path) {
 }  // namespace
 
 void PrintVersionLine(FILE* out, const char* program) {
-  fprintf(out, "%s (%s) %s\n", program, DISKLOOM_PRODUCT_NAME, DISKLOOM_VERSION);
+  fprintf(out, "%s (%s) %s\n", program, DISKLOOM_PRODUCT_NAME,
+          DISKLOOM_VERSION);
 }
 
 int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
@@ -91,6 +92,15 @@ int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
   if (sizeLimit != 0 && job.sourceSize >= sizeLimit) {
     Fail(program, job.sourcePath,
          "4 GiB or larger; the format records lengths below 4 GiB only");
+    return 1;
+  }
+  // A device or a pipe as the target is left as it is: writing through one
+  // could wait for ever, and replacing it would take it from its owner.
+  PathFacts target;
+  if (ReadPathFacts(job.targetPath, &target) &&
+      target.kind == PathKind::kOther) {
+    Fail(program, job.targetPath,
+         "not a regular file (a device or a pipe); it is left as it is");
     return 1;
   }
   if (IsSameFile(job.sourcePath, job.targetPath)) {

@@ -7,20 +7,40 @@ namespace {
 
 int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The length of the option keyword at text ("/S", "/D=", "/LOG=",
-// "/NOICONS"), 0 when there is none. /S and /NOICONS must end where the word
-// ends.
-unsigned OptionKeyword(const char* text) {
-  if (text[0] != '/') return 0;
-  if (SamePrefixNoCase(text, "/NOICONS", 8) &&
-      (text[8] == '\0' || IsBlank(text[8]))) {
-    return 8;
+// The options, each a keyword of its own length: a flag ends where its word
+// ends, a value follows its '='.
+struct OptionWord {
+  const char* keyword;
+  unsigned length;
+  int flag;
+};
+const OptionWord kOptions[] = {
+    {"/S", 2, 1},
+    {"/NOICONS", 8, 1},
+    {"/ACCEPT", 7, 1},
+    {"/D=", 3, 0},
+    {"/LOG=", 5, 0},
+    {"/TYPE=", 6, 0},
+    {"/COMPONENTS=", 12, 0},
+    {"/LANG=", 6, 0},
+};
+const int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// The option whose keyword is at text, -1 when there is none.
+int OptionAt(const char* text) {
+  if (text[0] != '/') return -1;
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionWord& o = kOptions[i];
+    if (!SamePrefixNoCase(text, o.keyword, o.length)) continue;
+    if (!o.flag || text[o.length] == '\0' || IsBlank(text[o.length])) return i;
   }
-  if (UpperAscii(text[1]) == 'S' && (text[2] == '\0' || IsBlank(text[2])))
-    return 2;
-  if (UpperAscii(text[1]) == 'D' && text[2] == '=') return 3;
-  if (SamePrefixNoCase(text, "/LOG=", 5)) return 5;
-  return 0;
+  return -1;
+}
+
+// The length of the option keyword at text, 0 when there is none.
+unsigned OptionKeyword(const char* text) {
+  int option = OptionAt(text);
+  return option < 0 ? 0 : kOptions[option].length;
 }
 
 // The options start at the first keyword that begins the text or follows a
@@ -72,14 +92,12 @@ const char* SkipProgramName(const char* commandLine) {
 
 int ParseEngineArguments(const char* arguments, EngineOptions* options,
                          char* message, unsigned room) {
-  options->folder[0] = options->target[0] = options->logPath[0] = '\0';
-  options->silent = 0;
-  options->noIcons = 0;
+  FillBytes(options, 0, sizeof *options);
   message[0] = '\0';
   const char* optionsStart = FindOptions(arguments);
   // Known before anything can fail, so that a silent run reports silently.
   for (const char* p = optionsStart; p != nullptr; p = FindOptions(p + 1)) {
-    if (OptionKeyword(p) == 2) options->silent = 1;
+    if (OptionAt(p) == 0) options->silent = 1;
   }
   unsigned folderLength = optionsStart
                               ? static_cast<unsigned>(optionsStart - arguments)
@@ -91,43 +109,58 @@ int ParseEngineArguments(const char* arguments, EngineOptions* options,
   }
   DropTrailingSeparator(options->folder);
   if (options->folder[0] == '\0') {
-    CopyText(message, room,
-             "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
-             "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS]");
+    CopyText(
+        message, room,
+        "_install.ovr (" DISKLOOM_PRODUCT_NAME ") " DISKLOOM_VERSION
+        "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS] "
+        "[/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...] [/LANG=XX]");
     return 0;
   }
   for (const char* p = optionsStart; p != nullptr;) {
-    unsigned keyword = OptionKeyword(p);
-    const char* value = p + keyword;
+    int option = OptionAt(p);
+    const OptionWord& word = kOptions[option];
+    const char* value = p + word.length;
     const char* next = FindOptions(value);
     unsigned n = next ? static_cast<unsigned>(next - value) : TextLength(value);
-    int fits = 1;
-    if (keyword == 2 || keyword == 8) {
-      if (keyword == 2) options->silent = 1;
-      if (keyword == 8) options->noIcons = 1;
+    if (word.flag) {
+      if (option == 0) options->silent = 1;
+      if (option == 1) options->noIcons = 1;
+      if (option == 2) options->accept = 1;
       while (n > 0 && IsBlank(value[n - 1])) --n;
       while (n > 0 && IsBlank(*value)) ++value, --n;
       if (n != 0) {
-        FormatText(message, room, "unknown argument after %s: %s",
-                   keyword == 2 ? "/S" : "/NOICONS", value);
+        FormatText(message, room, "unknown argument after %s: %s", word.keyword,
+                   value);
         return 0;
       }
-    } else if (keyword == 3) {
-      fits = CopyValue(options->target, sizeof options->target, value, n);
-      DropTrailingSeparator(options->target);
-    } else {
-      fits = CopyValue(options->logPath, sizeof options->logPath, value, n);
+      p = next;
+      continue;
     }
-    if (!fits) {
-      CopyText(message, room,
-               keyword == 3 ? "the /D= folder is too long"
-                            : "the /LOG= path is too long");
+    struct Value {
+      char* text;
+      unsigned room;
+    } values[] = {
+        {options->target, sizeof options->target},
+        {options->logPath, sizeof options->logPath},
+        {options->typeName, sizeof options->typeName},
+        {options->componentList, sizeof options->componentList},
+        {options->language, sizeof options->language},
+    };
+    const Value& into = values[option - 3];
+    static const char* const kTooLong[] = {
+        "the /D= folder is too long", "the /LOG= path is too long",
+        "the /TYPE= name is too long", "the /COMPONENTS= list is too long",
+        "the /LANG= language is too long"};
+    static const char* const kEmpty[] = {
+        "/D= names no folder", "/LOG= names no file", "/TYPE= names no type",
+        "/COMPONENTS= names no component", "/LANG= names no language"};
+    if (!CopyValue(into.text, into.room, value, n)) {
+      CopyText(message, room, kTooLong[option - 3]);
       return 0;
     }
-    if ((keyword == 3 && !options->target[0]) ||
-        (keyword == 5 && !options->logPath[0])) {
-      CopyText(message, room,
-               keyword == 3 ? "/D= names no folder" : "/LOG= names no file");
+    if (option == 3) DropTrailingSeparator(options->target);
+    if (!into.text[0]) {
+      CopyText(message, room, kEmpty[option - 3]);
       return 0;
     }
     p = next;

@@ -1,9 +1,11 @@
 // The engine's command line:
-//   _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS]
+//   _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] [/NOICONS] [/ACCEPT]
+//                [/TYPE=NAME] [/COMPONENTS=NAME,...] [/LANG=XX]
 // FOLDER comes as the launcher passes it, unquoted and possibly with blanks,
 // or in quotes; options count only after it, at the end.
 #pragma once
 
+#include "installer/install_choices_reader.h"
 #include "platform/platform.h"
 
 struct EngineOptions {
@@ -12,6 +14,10 @@ struct EngineOptions {
   int noIcons;              // /NOICONS: no Start-menu shortcut
   char target[kPathRoom];   // /D=, "" when not given
   char logPath[kPathRoom];  // /LOG=, "" when not given
+  int accept;               // /ACCEPT: the licence is accepted
+  char typeName[kChoiceNameRoom];     // /TYPE=, "" when not given
+  char componentList[kPatternsRoom];  // /COMPONENTS=, "" when not given
+  char language[8];                   // /LANG=, "" when not given
 };
 
 // Parses the arguments after the program's name (GetCommandLineA without

@@ -13,7 +13,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Copied into the target as UNINSTAL.EXE, the engine is the uninstaller.
   if (IsUninstaller()) return RunUninstaller(GetCommandLineA());
   EngineSetup setup;
-  RecordArray manifest(sizeof(ManifestEntry));
+  RecordArray manifest(sizeof(ManifestEntry), RecordGrowth::kDoubling);
   char message[kManifestMessageRoom];
   SetupSections sections;
   // The list sections are read whole here, so that a bad line stops the

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "engine/engine_choices.h"
 #include "engine/engine_command_line.h"
+#include "engine/message_loader.h"
 #include "installer/install_text.h"
 #include "installer/path_safety.h"
 #include "installer/setup_manifest_reader.h"
@@ -73,6 +75,10 @@ int ReadSetupIni(const char* path, EngineSetup* setup, char* message,
       {"Target", "", setup->defaultTarget, sizeof setup->defaultTarget},
       {"Group", "", setup->group, sizeof setup->group},
       {"Program", "", setup->program, sizeof setup->program},
+      {"Readme", "", setup->readme, sizeof setup->readme},
+      {"License", "", setup->license, sizeof setup->license},
+      {"InfoBefore", "", setup->infoBefore, sizeof setup->infoBefore},
+      {"InfoAfter", "", setup->infoAfter, sizeof setup->infoAfter},
   };
   for (const Key& key : keys) {
     if (!ReadKey(path, key.name, key.fallback, key.value, key.room)) {
@@ -115,6 +121,11 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
   }
   setup->silent = options.silent;
   setup->noIcons = options.noIcons;
+  setup->accept = options.accept;
+  CopyText(setup->typeName, sizeof setup->typeName, options.typeName);
+  CopyText(setup->componentList, sizeof setup->componentList,
+           options.componentList);
+  CopyText(setup->language, sizeof setup->language, options.language);
   // The journal lives beside the log, where a silent install may write.
   unsigned folder = TextLength(setup->logPath);
   while (folder > 0 && setup->logPath[folder - 1] != '\\' &&
@@ -144,6 +155,8 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
       !ReadSetupIni(path, setup, message, room)) {
     return 0;
   }
+  LoadMessages(setup->disk1Folder, setup->iniPath, setup->language,
+               setup->languageFile, sizeof setup->languageFile);
   if (!FindCompanion(ownFolder, setup->disk1Folder, "setup.inf",
                      setup->manifestPath, sizeof setup->manifestPath, message,
                      room) ||
@@ -151,6 +164,7 @@ int LoadEngineSetup(const char* commandLine, EngineSetup* setup,
     return 0;
   }
   setup->manifest = &manifest;
+  if (!LoadChoicesAndPages(setup, message, room)) return 0;
 
   UINT system =
       GetSystemDirectoryA(setup->systemFolder, sizeof setup->systemFolder);

@@ -1,6 +1,7 @@
 #include "engine/engine_setup.h"
 
 #include "installer/install_text.h"
+#include "installer/message_trailer.h"
 #include "platform/shortcuts.h"
 #include "platform/system_files.h"
 
@@ -58,6 +59,10 @@ int InstallTo(const EngineSetup& setup, const char* target,
   }
   UninstallSetup uninstall;
   uninstall.noIcons = setup.noIcons;
+  // The uninstaller's texts in this install's language go with its copy.
+  static char trailer[16384];
+  uninstall.trailerSize = BuildMessageTrailer(trailer, sizeof trailer);
+  if (uninstall.trailerSize) uninstall.trailer = trailer;
   if (!OwnProgramPath(uninstall.program, sizeof uninstall.program) ||
       !CopyText(uninstall.title, sizeof uninstall.title, setup.title) ||
       !CopyText(uninstall.group, sizeof uninstall.group, setup.group) ||

@@ -3,6 +3,7 @@
 // ends (silent and interactive) start from here.
 #pragma once
 
+#include "installer/install_choices_reader.h"
 #include "installer/install_observer.h"
 #include "installer/install_run.h"
 #include "installer/setup_sections.h"
@@ -28,9 +29,30 @@ struct EngineSetup {
   char defaultTarget[kPathRoom];  // Target=
   char group[kSetupTextRoom];     // Group= (Start-menu folder)
   char program[kPathRoom];        // Program=, relative to the target
+  char readme[kPathRoom];         // Readme=, relative to the target
+  char license[kPathRoom];        // License=, a text file on disk 1
+  char infoBefore[kPathRoom];     // InfoBefore=, shown before the destination
+  char infoAfter[kPathRoom];      // InfoAfter=, shown before the finish
+
+  // The choices (see engine_choices.h).
+  int accept;                         // /ACCEPT: the licence accepted
+  char typeName[kChoiceNameRoom];     // /TYPE=, "" when not given
+  char componentList[kPatternsRoom];  // /COMPONENTS=, "" when not given
+  char language[8];                   // /LANG=, "" when not given
+  char languageFile[32];              // the LANG-XX.INI used, "" for none
+  char* licenseText;                  // the pages' texts, CR LF, or
+  char* infoBeforeText;               // null without the page
+  char* infoAfterText;
+  InstallChoices choices;       // [Types] and [Components]
+  int type;                     // the chosen type, -1 for none
+  uint32_t components;          // the chosen components (bits)
+  const RecordArray* allFiles;  // every line of setup.inf
+  RecordArray* chosenFiles;     // those of the chosen
+                                // components: `manifest`
 
   char manifestPath[kPathRoom];  // where setup.inf was read
-  const RecordArray* manifest;   // its lines, every one checked
+  const RecordArray* manifest;   // its lines, every one checked; with
+                                 // [Types], those the choice installs
   const SetupSections* sections;  // setup.ini's list sections, checked
 
   // The machine.

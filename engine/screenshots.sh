@@ -27,6 +27,9 @@ pick() {  # pick RUN KIND NAME
   echo "screenshots: docs/installer-$3.png from $1/$(basename "$file")"
 }
 pick floppy welcome welcome
+pick floppy license license
+pick floppy information information
+pick custom choice choice
 pick floppy destination destination
 pick floppy progress progress
 pick floppy disk-prompt disk-prompt

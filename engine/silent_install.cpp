@@ -1,5 +1,6 @@
 #include "engine/silent_install.h"
 
+#include "engine/engine_choices.h"
 #include "engine/install_log.h"
 #include "installer/install_text.h"
 
@@ -31,6 +32,10 @@ int RunSilentInstall(const EngineSetup& setup) {
   if (!target[0]) {
     log.WriteLine(
         "no target folder: setup.ini gives no Target= and no /D= was given");
+    log.WriteLine("exit status 1");
+    return kInstallFailed;
+  }
+  if (!SilentMayInstall(setup, log)) {
     log.WriteLine("exit status 1");
     return kInstallFailed;
   }

@@ -1,8 +1,10 @@
 #include "engine/ui_prompts.h"
 
+#include "engine/message_loader.h"
 #include "engine/ui_folder_browse.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
+#include "installer/message_table.h"
 
 namespace {
 
@@ -36,11 +38,10 @@ INT_PTR CALLBACK DiskPromptProc(HWND dialog, UINT message, WPARAM wParam,
       request = reinterpret_cast<DiskRequest*>(lParam);
       SetWindowLongA(dialog, DWL_USER, static_cast<LONG>(lParam));
       SetWindowTextA(dialog, request->title);
-      char text[160];
-      wsprintfA(text,
-                "Please insert disk %d\n\nPut it into the drive, or type "
-                "the folder that holds it, and choose OK.",
-                request->disk);
+      char text[1024], disk[16];
+      wsprintfA(disk, "%d", request->disk);
+      ComposeMessage(text, sizeof text, kDiskPrompt, disk);
+      ApplyPageTexts(dialog);
       SetDlgItemTextA(dialog, IDC_DISK_PROMPT_TEXT, text);
       SetDlgItemTextA(dialog, IDC_DISK_FOLDER, request->folder);
       SendDlgItemMessageA(
@@ -56,8 +57,9 @@ INT_PTR CALLBACK DiskPromptProc(HWND dialog, UINT message, WPARAM wParam,
       switch (LOWORD(wParam)) {
         case IDC_DISK_BROWSE: {
           char chosen[MAX_PATH];
-          char prompt[64];
-          wsprintfA(prompt, "Where is disk %d?", request->disk);
+          char prompt[512], disk[16];
+          wsprintfA(disk, "%d", request->disk);
+          ComposeMessage(prompt, sizeof prompt, kDiskBrowsePrompt, disk);
           if (BrowseForFolder(dialog, prompt, chosen))
             SetDlgItemTextA(dialog, IDC_DISK_FOLDER, chosen);
           return TRUE;
@@ -69,8 +71,8 @@ INT_PTR CALLBACK DiskPromptProc(HWND dialog, UINT message, WPARAM wParam,
           if (!TrimFolder(typed, folder, sizeof folder) ||
               static_cast<unsigned>(lstrlenA(folder)) >= request->size ||
               folder[0] == '\0') {
-            MessageBoxA(dialog, "Please type the folder that holds the disk.",
-                        request->title, MB_OK | MB_ICONEXCLAMATION);
+            MessageBoxA(dialog, MessageText(kDiskFolderMissing), request->title,
+                        MB_OK | MB_ICONEXCLAMATION);
             return TRUE;
           }
           lstrcpyA(request->folder, folder);
@@ -101,12 +103,9 @@ int AskForDiskFolder(HINSTANCE instance, HWND owner, const char* title,
 
 int AskRetryDamagedFile(HWND owner, const char* title, int disk,
                         const char* fileName) {
-  char text[512];
-  wsprintfA(text,
-            "The file %.200s on disk %d is damaged or cannot be read.\n\n"
-            "Mend the disk or put in a good copy of it and choose Retry, "
-            "or choose Cancel to stop the installation.",
-            fileName, disk);
+  char text[1024], number[16];
+  wsprintfA(number, "%d", disk);
+  ComposeMessage(text, sizeof text, kDamagedFile, fileName, number);
   for (;;) {
     int answer =
         MessageBoxA(owner, text, title, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
@@ -117,9 +116,6 @@ int AskRetryDamagedFile(HWND owner, const char* title, int disk,
 }
 
 int ConfirmCancelInstall(HWND owner, const char* title) {
-  return MessageBoxA(owner,
-                     "Do you want to cancel the installation?\n\nEverything "
-                     "installed so far will be removed again.",
-                     title,
+  return MessageBoxA(owner, MessageText(kCancelQuestion), title,
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }

@@ -11,14 +11,20 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "engine/install_log.h"
 #include "engine/interactive.h"
+#include "engine/message_loader.h"
 #include "engine/ui_background.h"
+#include "engine/ui_choice_page.h"
 #include "engine/ui_folder_browse.h"
 #include "engine/ui_prompts.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
+#include "engine/ui_text_pages.h"
+#include "engine/ui_wizard_state.h"
+#include "installer/message_table.h"
 
 namespace {
 
@@ -32,66 +38,14 @@ const UINT kDamagedMessage = WM_APP + 3;
 const UINT kDoneMessage = WM_APP + 4;
 
 const int kProgressRange = 1000;
-const int kPageCount = 4;
+const int kMaxPages = 8;
 
 struct DiskQuestion {
   char* folder;
   unsigned size;
 };
 
-struct Snapshot {
-  unsigned long long bytesDone;
-  unsigned long long bytesTotal;
-  int disk;
-  int diskCount;
-  char diskFolder[MAX_PATH];
-  char fileName[MAX_PATH];
-};
-
-struct Wizard;
-
-// The observer on the worker's side: it only copies and forwards.
-class PageObserver : public InstallObserver {
- public:
-  explicit PageObserver(Wizard* wizard) : wizard_(wizard) {}
-  void LogLine(const char* text) override;
-  void ShowProgress(const InstallProgress& progress) override;
-  int AskForDisk(int disk, char* folder, unsigned size) override;
-  int AskRetryDamaged(int disk, const char* fileName) override;
-  int CancelRequested() override;
-
- private:
-  Wizard* wizard_;
-};
-
-struct Wizard {
-  const EngineSetup* setup;
-  HINSTANCE instance;
-  HWND background;
-  HWND sheet;
-  HWND progressPage;
-  char target[MAX_PATH];
-  HFONT headingFont;
-
-  Snapshot shown;  // the progress last shown
-
-  // Written by the worker, read once it has ended.
-  char lastLog[512];  // the last line the install logged
-  char reason[512];   // the line before "failed: ...", the cause that the
-                      // finish page gives
-  InstallLog* log;    // the install log
-
-  // Between the pages and the worker.
-  volatile LONG cancelRequested;
-  HANDLE worker;
-  PageObserver* observer;
-
-  int waitingForDisk;  // the disk prompt is open
-  int canStart;        // the finish page offers to start Program=
-  int started;         // the worker was started
-  int finished;        // the worker has ended
-  int status;          // the exit status once finished
-};
+}  // namespace
 
 Wizard* FromPage(HWND page) {
   return reinterpret_cast<Wizard*>(GetWindowLongA(page, DWL_USER));
@@ -134,12 +88,16 @@ int PageObserver::AskRetryDamaged(int disk, const char* fileName) {
 
 int PageObserver::CancelRequested() { return wizard_->cancelRequested != 0; }
 
+namespace {
+
 DWORD WINAPI InstallThread(void* parameter) {
   Wizard* wizard = static_cast<Wizard*>(parameter);
   int status = InstallTo(*wizard->setup, wizard->target, *wizard->observer);
   PostMessageA(wizard->progressPage, kDoneMessage, status, 0);
   return 0;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // What every page shares.
@@ -154,6 +112,7 @@ void InitPage(HWND page, LPARAM lParam) {
   // in the middle as far as the screen allows.
   if (!wizard->sheet) {
     wizard->sheet = GetParent(page);
+    ApplySheetTexts(wizard->sheet);
     RECT r;
     GetWindowRect(wizard->sheet, &r);
     int width = r.right - r.left, height = r.bottom - r.top;
@@ -162,6 +121,7 @@ void InitPage(HWND page, LPARAM lParam) {
                  GetSystemMetrics(SM_CYSCREEN) - height - 24, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  ApplyPageTexts(page);
   SendDlgItemMessageA(page, IDC_HEADING, WM_SETFONT,
                       reinterpret_cast<WPARAM>(wizard->headingFont), FALSE);
 }
@@ -202,14 +162,16 @@ void DrawPicturePanel(const DRAWITEMSTRUCT* item) {
   }
 }
 
+namespace {
+
 // Welcome and destination: leaving Setup before anything was installed.
 int ConfirmQuit(HWND page, const Wizard* wizard) {
-  return MessageBoxA(page,
-                     "Setup has not installed anything yet.\n\nDo you want "
-                     "to quit Setup?",
+  return MessageBoxA(page, MessageText(kExitSetupQuestion),
                      wizard->setup->title,
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
+
+}  // namespace
 
 // Shared notifications of the pages before the install.
 int HandleQuitQuery(HWND page, const NMHDR* header) {
@@ -220,6 +182,8 @@ int HandleQuitQuery(HWND page, const NMHDR* header) {
   return 1;
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // The pages.
 
@@ -228,15 +192,10 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     case WM_INITDIALOG: {
       InitPage(page, lParam);
       Wizard* wizard = FromPage(page);
-      char text[768];
-      wsprintfA(text,
-                "This program installs %.200s on your computer.\n\n"
-                "Setup copies the files from the installation disks. Keep "
-                "the disks at hand: Setup asks for each one when it needs "
-                "it.\n\nChoose Next to go on, or Cancel to quit Setup.",
-                wizard->setup->title);
+      char text[1024];
+      ComposeMessage(text, sizeof text, kWelcomeText, wizard->setup->title);
       SetDlgItemTextA(page, IDC_WELCOME_TEXT, text);
-      wsprintfA(text, "Welcome to %.200s Setup", wizard->setup->title);
+      ComposeMessage(text, sizeof text, kWelcomeTitle, wizard->setup->title);
       SetDlgItemTextA(page, IDC_HEADING, text);
       return TRUE;
     }
@@ -256,6 +215,16 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
   return FALSE;
 }
 
+// ", 12 KB on C:" after a line's words (the first without its comma).
+void AppendSpace(char* line, int room, int index, const char* amount,
+                 const char* drive) {
+  char part[100];
+  ComposeMessage(part, sizeof part, kSpaceOnDrive, amount, drive);
+  int length = lstrlenA(line);
+  if (length + lstrlenA(part) + 3 >= room) return;
+  wsprintfA(line + length, "%s %s", index ? "," : "", part);
+}
+
 // The needed and free space of the folder typed, in the two lines below it.
 void ShowSpace(HWND page, Wizard* wizard) {
   char typed[MAX_PATH], folder[MAX_PATH];
@@ -267,22 +236,20 @@ void ShowSpace(HWND page, Wizard* wizard) {
   if (TrimFolder(typed, folder, sizeof folder) && IsFullPath(folder) &&
       NeededSpace(*wizard->setup, folder, drives, &count, problem,
                   sizeof problem)) {
-    lstrcpyA(needed, "Space needed:");
-    lstrcpyA(free, "Space free:");
+    lstrcpynA(needed, MessageText(kSpaceNeeded), 100);
+    lstrcpynA(free, MessageText(kSpaceFree), 100);
     for (int i = 0; i < count; ++i) {
       char drive[8] = "";
       lstrcpynA(drive, drives[i].folder, 3);
       char amount[32];
       FormatKilobytes(drives[i].needed, amount);
-      wsprintfA(needed + lstrlenA(needed), "%s %s on %s", i ? "," : "", amount,
-                drive);
+      AppendSpace(needed, sizeof needed, i, amount, drive);
       if (drives[i].known) {
         FormatKilobytes(drives[i].available, amount);
       } else {
-        lstrcpyA(amount, "unknown");
+        lstrcpynA(amount, MessageText(kSpaceUnknown), sizeof amount);
       }
-      wsprintfA(free + lstrlenA(free), "%s %s on %s", i ? "," : "", amount,
-                drive);
+      AppendSpace(free, sizeof free, i, amount, drive);
     }
   } else if (problem[0]) {
     lstrcpynA(needed, problem, sizeof needed);
@@ -298,17 +265,14 @@ int AcceptTarget(HWND page, Wizard* wizard) {
   char typed[MAX_PATH], folder[MAX_PATH];
   GetDlgItemTextA(page, IDC_TARGET_EDIT, typed, sizeof typed);
   if (!TrimFolder(typed, folder, sizeof folder) || !IsFullPath(folder)) {
-    MessageBoxA(page,
-                "Please type the full path of the folder to install into, "
-                "for example C:\\PROGRAM.",
-                title, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(page, MessageText(kTargetNotFullPath), title,
+                MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
-  char text[MAX_PATH + 300];
+  char text[1024];
   DWORD attributes = GetFileAttributesA(folder);
   if (attributes != 0xFFFFFFFF && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    wsprintfA(text, "%s is a file, not a folder. Please choose a folder.",
-              folder);
+    ComposeMessage(text, sizeof text, kTargetIsFile, folder);
     MessageBoxA(page, text, title, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
@@ -326,20 +290,15 @@ int AcceptTarget(HWND page, Wizard* wizard) {
       FormatKilobytes(drives[i].needed, needed);
       FormatKilobytes(drives[i].available, available);
       lstrcpynA(drive, drives[i].folder, 3);
-      wsprintfA(text,
-                "There is not enough free space on %s: the installation "
-                "needs %s there, and %s are free.\n\nFree some space, or "
-                "choose a folder on another drive.",
-                drive, needed, available);
+      ComposeMessage(text, sizeof text, kNotEnoughSpace, drive, needed,
+                     available);
       MessageBoxA(page, text, title, MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
   }
   if (attributes == 0xFFFFFFFF) {
     // Made by the install itself, which removes it again if it is undone.
-    wsprintfA(text,
-              "The folder %s does not exist.\n\nDo you want Setup to make it?",
-              folder);
+    ComposeMessage(text, sizeof text, kMakeFolderQuestion, folder);
     if (MessageBoxA(page, text, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
       return 0;
   }
@@ -354,6 +313,7 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
     case WM_INITDIALOG:
       InitPage(page, lParam);
       wizard = FromPage(page);
+      SetDlgItemTextA(page, IDC_HEADING, MessageText(kDestinationTitle));
       SendDlgItemMessageA(page, IDC_TARGET_EDIT, EM_LIMITTEXT, MAX_PATH - 1, 0);
       SetDlgItemTextA(page, IDC_TARGET_EDIT, wizard->target);
       EnableWindow(GetDlgItem(page, IDC_BROWSE), FolderBrowserAvailable());
@@ -369,7 +329,7 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
       }
       if (LOWORD(wParam) == IDC_BROWSE) {
         char chosen[MAX_PATH];
-        if (BrowseForFolder(page, "Choose the folder to install into:", chosen))
+        if (BrowseForFolder(page, MessageText(kBrowseForTarget), chosen))
           SetDlgItemTextA(page, IDC_TARGET_EDIT, chosen);
         return TRUE;
       }
@@ -413,10 +373,13 @@ void ShowSnapshot(HWND page, Wizard* wizard, const InstallProgress* progress) {
   char text[MAX_PATH + 32];
   // A snapshot that arrives while the prompt is open is older than it.
   if (!wizard->waitingForDisk) {
-    wsprintfA(text, "Disk %d of %d", s.disk, s.diskCount);
+    char disk[16], count[16];
+    wsprintfA(disk, "%d", s.disk);
+    wsprintfA(count, "%d", s.diskCount);
+    ComposeMessage(text, sizeof text, kProgressDisk, disk, count);
     SetDlgItemTextA(page, IDC_DISK_TEXT, text);
   }
-  wsprintfA(text, "File: %s", s.fileName);
+  ComposeMessage(text, sizeof text, kProgressFile, s.fileName);
   SetDlgItemTextA(page, IDC_FILE_TEXT, text);
   ShowDiskPicture(wizard->background, s.diskFolder, s.disk);
 }
@@ -426,7 +389,8 @@ void StartInstall(HWND page, Wizard* wizard) {
   DWORD id = 0;
   wizard->worker = CreateThread(nullptr, 0, InstallThread, wizard, 0, &id);
   if (!wizard->worker) {
-    lstrcpyA(wizard->lastLog, "Setup could not start the installation.");
+    lstrcpynA(wizard->lastLog, MessageText(kCannotStartInstall),
+              sizeof wizard->lastLog);
     PostMessageA(page, kDoneMessage, kInstallFailed, 0);
   }
 }
@@ -439,6 +403,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       InitPage(page, lParam);
       wizard = FromPage(page);
       wizard->progressPage = page;
+      SetDlgItemTextA(page, IDC_HEADING, MessageText(kProgressTitle));
       SendDlgItemMessageA(page, IDC_PROGRESS_BAR, PBM_SETRANGE, 0,
                           MAKELPARAM(0, kProgressRange));
       return TRUE;
@@ -450,8 +415,9 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
       return TRUE;
     case kAskDiskMessage: {
       DiskQuestion* question = reinterpret_cast<DiskQuestion*>(lParam);
-      char waiting[64];
-      wsprintfA(waiting, "Waiting for disk %d", static_cast<int>(wParam));
+      char waiting[200], disk[16];
+      wsprintfA(disk, "%d", static_cast<int>(wParam));
+      ComposeMessage(waiting, sizeof waiting, kWaitingForDisk, disk);
       SetDlgItemTextA(page, IDC_DISK_TEXT, waiting);
       wizard->waitingForDisk = 1;
       int answer = AskForDiskFolder(
@@ -503,9 +469,7 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
           if (!wizard->finished && !wizard->cancelRequested &&
               ConfirmCancelInstall(page, wizard->setup->title)) {
             wizard->cancelRequested = 1;
-            SetDlgItemTextA(page, IDC_STATUS_TEXT,
-                            "Cancelling: Setup is removing what it has "
-                            "installed so far. Please wait.");
+            SetDlgItemTextA(page, IDC_STATUS_TEXT, MessageText(kCancelling));
             EnableWindow(GetDlgItem(GetParent(page), IDCANCEL), FALSE);
           }
           SetResult(page, TRUE);
@@ -520,37 +484,27 @@ INT_PTR CALLBACK ProgressProc(HWND page, UINT message, WPARAM wParam,
 void ShowOutcome(HWND page, Wizard* wizard) {
   const char* title = wizard->setup->title;
   char text[1024];
-  const char* heading = "Setup is complete";
+  const char* heading = MessageText(kFinishedTitle);
   int& canStart = wizard->canStart;
   canStart = 0;
   switch (wizard->status) {
     case kInstalled:
-      wsprintfA(text, "%.200s has been installed in %s.", title,
-                wizard->target);
+      ComposeMessage(text, sizeof text, kFinishedText, title, wizard->target);
       canStart = wizard->setup->program[0] != '\0';
       break;
     case kInstalledRestartNeeded:
-      wsprintfA(text,
-                "%.200s has been installed in %s.\n\nSome files were in use "
-                "and are replaced when Windows restarts: restart your "
-                "computer before you use the program.",
-                title, wizard->target);
+      ComposeMessage(text, sizeof text, kFinishedRestartText, title,
+                     wizard->target);
       break;
     case kInstallCancelled:
-      heading = "Setup was cancelled";
-      lstrcpyA(text,
-               "The installation was cancelled. Everything it had installed "
-               "was removed: your computer is as it was before.");
+      heading = MessageText(kCancelledTitle);
+      ComposeMessage(text, sizeof text, kCancelledText);
       break;
     default: {
-      heading = "Setup failed";
+      heading = MessageText(kFailedTitle);
       char last[512];
       lstrcpyA(last, wizard->reason[0] ? wizard->reason : wizard->lastLog);
-      wsprintfA(text,
-                "The installation could not be completed, and everything it "
-                "had installed was removed: your computer is as it was "
-                "before.\n\n%.500s",
-                last);
+      ComposeMessage(text, sizeof text, kFailedText, last);
       break;
     }
   }
@@ -559,11 +513,35 @@ void ShowOutcome(HWND page, Wizard* wizard) {
   HWND start = GetDlgItem(page, IDC_START_PROGRAM);
   if (canStart) {
     char label[MAX_PATH + 32];
-    wsprintfA(label, "&Start %.200s now", wizard->setup->program);
+    ComposeMessage(label, sizeof label, kStartProgram, wizard->setup->program);
     SetWindowTextA(start, label);
     CheckDlgButton(page, IDC_START_PROGRAM, BST_CHECKED);
   }
   ShowWindow(start, canStart ? SW_SHOW : SW_HIDE);
+  HWND readme = GetDlgItem(page, IDC_OPEN_README);
+  int canRead = wizard->status == kInstalled && wizard->setup->readme[0];
+  if (canRead) {
+    char label[MAX_PATH + 32];
+    ComposeMessage(label, sizeof label, kOpenReadme, wizard->setup->readme);
+    SetWindowTextA(readme, label);
+    CheckDlgButton(page, IDC_OPEN_README, BST_CHECKED);
+  }
+  ShowWindow(readme, canRead ? SW_SHOW : SW_HIDE);
+}
+
+// Opens Readme= from the target folder with the program Windows has for it.
+void OpenReadme(HWND page, Wizard* wizard) {
+  char path[MAX_PATH];
+  if (lstrlenA(wizard->target) + 1 + lstrlenA(wizard->setup->readme) >=
+      MAX_PATH)
+    return;
+  wsprintfA(path, "%s\\%s", wizard->target, wizard->setup->readme);
+  HINSTANCE opened =
+      ShellExecuteA(page, "open", path, nullptr, wizard->target, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(opened) > 32) return;
+  char text[1024];
+  ComposeMessage(text, sizeof text, kCannotOpen, path);
+  MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Starts Program= from the target folder, as its own working folder. The
@@ -584,8 +562,8 @@ void StartProgram(HWND page, Wizard* wizard) {
     CloseHandle(process.hProcess);
     return;
   }
-  char text[MAX_PATH + 64];
-  wsprintfA(text, "Setup could not start %s.", path);
+  char text[1024];
+  ComposeMessage(text, sizeof text, kCannotStart, path);
   MessageBoxA(page, text, wizard->setup->title, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -608,6 +586,9 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
           SetResult(page, 0);
           return TRUE;
         case PSN_WIZFINISH:
+          if (wizard->status == kInstalled && wizard->setup->readme[0] &&
+              IsDlgButtonChecked(page, IDC_OPEN_README) == BST_CHECKED)
+            OpenReadme(page, wizard);
           if (wizard->canStart &&
               IsDlgButtonChecked(page, IDC_START_PROGRAM) == BST_CHECKED)
             StartProgram(page, wizard);
@@ -629,7 +610,8 @@ INT_PTR CALLBACK FinishProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
 int RunInteractiveInstall(const EngineSetup& setup) {
   InitCommonControls();
   Wizard* wizard = new Wizard();
-  wizard->setup = &setup;
+  wizard->run = setup;
+  wizard->setup = &wizard->run;
   wizard->instance = GetModuleHandleA(nullptr);
   wizard->status = kInstallCancelled;
   // The same log as a silent install's; without it the pages still say
@@ -647,42 +629,54 @@ int RunInteractiveInstall(const EngineSetup& setup) {
   wizard->background = CreateBackgroundWindow(wizard->instance, setup.title);
   ShowDiskPicture(wizard->background, setup.disk1Folder, 1);
 
-  static const int kTemplates[kPageCount] = {IDD_WELCOME, IDD_DESTINATION,
-                                             IDD_PROGRESS, IDD_FINISH};
-  static const DLGPROC kProcs[kPageCount] = {WelcomeProc, DestinationProc,
-                                             ProgressProc, FinishProc};
-  HPROPSHEETPAGE pages[kPageCount];
+  // The pages in order; those of the texts and the choice only when
+  // setup.ini asks for them.
+  int templates[kMaxPages];
+  DLGPROC procs[kMaxPages];
+  int pageCount = 0;
+  auto add = [&](int id, DLGPROC proc) {
+    templates[pageCount] = id;
+    procs[pageCount++] = proc;
+  };
+  add(IDD_WELCOME, WelcomeProc);
+  if (setup.licenseText) add(IDD_LICENSE, LicenseProc);
+  if (setup.infoBeforeText) add(IDD_INFO, InfoBeforeProc);
+  add(IDD_DESTINATION, DestinationProc);
+  if (setup.choices.typeCount > 0) add(IDD_CHOICE, ChoiceProc);
+  add(IDD_PROGRESS, ProgressProc);
+  if (setup.infoAfterText) add(IDD_INFO, InfoAfterProc);
+  add(IDD_FINISH, FinishProc);
+  HPROPSHEETPAGE pages[kMaxPages];
   int made = 0;
-  for (int i = 0; i < kPageCount; ++i) {
+  for (int i = 0; i < pageCount; ++i) {
     PROPSHEETPAGEA page = {};
     page.dwSize = PROPSHEETPAGEA_V1_SIZE;
     // The sheet's caption is the page's title: the product's on every page.
     page.dwFlags = PSP_USETITLE;
     page.pszTitle = setup.title;
     page.hInstance = wizard->instance;
-    page.pszTemplate = MAKEINTRESOURCEA(kTemplates[i]);
-    page.pfnDlgProc = kProcs[i];
+    page.pszTemplate = MAKEINTRESOURCEA(templates[i]);
+    page.pfnDlgProc = procs[i];
     page.lParam = reinterpret_cast<LPARAM>(wizard);
     pages[i] = CreatePropertySheetPageA(&page);
     if (pages[i]) ++made;
   }
   INT_PTR shown = -1;
-  if (made == kPageCount) {
+  if (made == pageCount) {
     PROPSHEETHEADERA header = {};
     header.dwSize = PROPSHEETHEADERA_V1_SIZE;
     header.dwFlags = PSH_WIZARD;
     header.hwndParent = wizard->background;
     header.hInstance = wizard->instance;
     header.pszCaption = setup.title;
-    header.nPages = kPageCount;
+    header.nPages = pageCount;
     header.phpage = pages;
     shown = PropertySheetA(&header);
   }
   // Pages made for a sheet that could not be shown go with the process.
   if (shown < 0) {
-    MessageBoxA(wizard->background,
-                "Setup could not show its pages; nothing was installed.",
-                setup.title, MB_OK | MB_ICONSTOP);
+    MessageBoxA(wizard->background, MessageText(kCannotShowPages), setup.title,
+                MB_OK | MB_ICONSTOP);
     wizard->status = kInstallFailed;
   }
 

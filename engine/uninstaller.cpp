@@ -1,10 +1,13 @@
+#include "engine/uninstaller.h"
+
 #include <windows.h>
 
 #include "diskloom_version.h"
 #include "engine/engine_command_line.h"
 #include "engine/install_log.h"
-#include "engine/uninstaller.h"
+#include "engine/message_loader.h"
 #include "installer/install_text.h"
+#include "installer/message_table.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_run.h"
 #include "platform/shortcuts.h"
@@ -55,16 +58,15 @@ class UninstallReport final : public UninstallObserver {
   UninstallReport(InstallLog& log, int silent, const char* title)
       : log_(log), silent_(silent), title_(title), kept_(0) {}
   void LogLine(const char* text) override {
-    if (SamePrefixNoCase(text, "kept ", 5) && !SamePrefixNoCase(text, "kept the", 8)) kept_ = 1;
+    if (SamePrefixNoCase(text, "kept ", 5) &&
+        !SamePrefixNoCase(text, "kept the", 8))
+      kept_ = 1;
     log_.WriteLine(text);
   }
   int AskRemoveShared(const char* path) override {
     if (silent_) return kCannotAsk;
-    char question[kPathRoom + 200];
-    FormatText(question, sizeof question,
-               "No installed program counts on the shared file\n%s\nany "
-               "more. Other programs may still need it.\n\nRemove it?",
-               path);
+    char question[1024];
+    ComposeMessage(question, sizeof question, kUninstallShared, path);
     return MessageBoxA(nullptr, question, title_,
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
   }
@@ -100,6 +102,7 @@ int RunUninstaller(const char* commandLine) {
   UninstallerOptions options;
   int parsed = ParseOptions(SkipProgramName(commandLine), &options);
   if (!OwnFolder(program, folder, kPathRoom)) return kUninstallFailed;
+  LoadUninstallerMessages(program);
 
   // The title of the install to undo, for every window.
   char title[kPathRoom] = "Uninstall";
@@ -127,12 +130,10 @@ int RunUninstaller(const char* commandLine) {
     return kUninstallFailed;
   }
   if (!options.silent) {
-    char question[kPathRoom + 96];
-    FormatText(question, sizeof question,
-               "Remove %s and all of its components from this computer?",
-               title);
-    if (MessageBoxA(nullptr, question, title,
-                    MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    char question[1024];
+    ComposeMessage(question, sizeof question, kUninstallQuestion, title);
+    if (MessageBoxA(nullptr, question, title, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
       return kUninstallCancelled;
     }
   }
@@ -153,21 +154,21 @@ int RunUninstaller(const char* commandLine) {
   FormatText(line, sizeof line, "exit status %d", static_cast<int>(outcome));
   log.WriteLine(line);
   if (!options.silent) {
-    char done[kPathRoom + 400];
+    char done[3072];
     if (outcome == kUninstallFailed) {
-      FormatText(done, sizeof done,
-                 "%s could not be removed completely.", title);
+      ComposeMessage(done, sizeof done, kUninstallIncomplete, title);
     } else {
-      FormatText(done, sizeof done, "%s was removed from this computer.%s%s",
-                 title,
-                 report.Kept()
-                     ? "\n\nSome files were kept (they changed since the "
-                       "install, or lie outside its folders); UNINSTAL.LOG "
-                       "names them."
-                     : "",
-                 outcome == kUninstalledRestartNeeded
-                     ? "\n\nRestart Windows to finish the removal."
-                     : "");
+      ComposeMessage(done, sizeof done, kUninstallDone, title);
+      // Each further sentence as a paragraph of its own.
+      if (report.Kept() && TextLength(done) + 1024 < sizeof done) {
+        AppendText(done, sizeof done, "\n\n");
+        AppendText(done, sizeof done, MessageText(kUninstallKept));
+      }
+      if (outcome == kUninstalledRestartNeeded &&
+          TextLength(done) + 1024 < sizeof done) {
+        AppendText(done, sizeof done, "\n\n");
+        AppendText(done, sizeof done, MessageText(kUninstallRestart));
+      }
     }
     MessageBoxA(nullptr, done, title,
                 MB_OK | (outcome == kUninstallFailed ? MB_ICONSTOP

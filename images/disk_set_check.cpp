@@ -11,6 +11,7 @@
 #include "images/image_writer.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ int CompareExpanded(void* context, const uint8_t* data, uint32_t size) {
   return 1;
 }
 
+// A device or a pipe is reported, never opened: a read could wait for ever.
+const char* NotAFile() { return " is not a regular file (a device or a pipe)"; }
+
 std::string Where(const SetLine& line) {
   return line.directory + "\\" + line.name + " (setup.inf line " +
          std::to_string(line.line) + ")";
@@ -135,10 +139,14 @@ void Checker::CheckLine(const SetLine& line, DiskState* disk) {
   std::string label = "DISK" + std::to_string(line.disk) + ": " + Where(line);
   std::string packedPath = JoinDiskPath(disk->folder, relative);
   PathFacts facts;
-  FileHandle packed =
-      ReadPathFacts(packedPath.c_str(), &facts) && facts.kind == PathKind::kFile
-          ? OpenFileForReading(packedPath.c_str())
-          : kNoFile;
+  int known = ReadPathFacts(packedPath.c_str(), &facts);
+  if (known && facts.kind == PathKind::kOther) {
+    Problem(disk, label + NotAFile());
+    return;
+  }
+  FileHandle packed = known && facts.kind == PathKind::kFile
+                          ? OpenFileForReading(packedPath.c_str())
+                          : kNoFile;
   if (packed == kNoFile) {
     Problem(disk, label + " is missing");
     return;
@@ -151,6 +159,12 @@ void Checker::CheckLine(const SetLine& line, DiskState* disk) {
   uint64_t originalSize = 0;
   if (TreeIsThere(line.directory)) {
     std::string originalPath = JoinDiskPath(base_, relative);
+    if (ReadPathFacts(originalPath.c_str(), &facts) &&
+        facts.kind == PathKind::kOther) {
+      CloseFile(packed);
+      Problem(disk, label + ": the product tree's file" + NotAFile());
+      return;
+    }
     if (!ReadPathFacts(originalPath.c_str(), &facts) ||
         facts.kind != PathKind::kFile ||
         (comparison.original = OpenFileForReading(originalPath.c_str())) ==
@@ -327,6 +341,12 @@ void Checker::Run(const std::vector<SetLine>& lines) {
   }
 }
 
+// Names come from setup.inf and the disks as they are: a control byte in
+// one is shown as \xNN, never sent to the terminal.
+void ShowControlBytes(SetReport* report) {
+  for (std::string& line : report->lines) line = ShownText(line);
+}
+
 }  // namespace
 
 void CheckDiskSet(const std::string& base, const std::vector<SetLine>& lines,
@@ -335,4 +355,5 @@ void CheckDiskSet(const std::string& base, const std::vector<SetLine>& lines,
   report->problems = 0;
   Checker checker(base, options, report);
   checker.Run(lines);
+  ShowControlBytes(report);
 }

@@ -16,6 +16,7 @@
 #include "images/disk_set_check.h"
 #include "images/format_fit_check.h"
 #include "images/set_manifest.h"
+#include "images/setup_ini_check.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   }
   SetReport report;
   CheckDiskSet(base, lines, options, &report);
+  CheckSetupIniFiles(folders[0].path, &report);
   if (fitFormat != nullptr) {
     SetReport fit = {};
     CheckSetFitsFormat(base, *fitFormat, &fit);

@@ -18,6 +18,7 @@
 #include "images/image_writer.h"
 #include "images/set_labels.h"
 #include "images/set_listing.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -83,16 +84,29 @@ int WriteDisk(const FloppyFormat& format, const ImageClock& clock,
 }
 
 // what: the file that would be written there ("image", "list").
-int RefuseFolderInTheWay(const std::string& path, const char* what) {
+int RefuseWhatIsInTheWay(const std::string& path, const char* what) {
   FoundEntry found;
   SearchHandle search = FindFirstEntry(path.c_str(), &found);
-  if (search == kNoSearch) return 0;
-  CloseSearch(search);
-  if ((found.attributes & kFoundDirectory) == 0) return 0;
-  fprintf(stderr,
-          "diskimage: %s: a folder of that name is in the way of the %s\n",
-          path.c_str(), what);
-  return 1;
+  if (search != kNoSearch) {
+    CloseSearch(search);
+    if ((found.attributes & kFoundDirectory) != 0) {
+      fprintf(stderr,
+              "diskimage: %s: a folder of that name is in the way of the %s\n",
+              path.c_str(), what);
+      return 1;
+    }
+  }
+  // Writing through a device or a pipe could wait for ever, and replacing
+  // one would take it from its owner.
+  PathFacts facts;
+  if (ReadPathFacts(path.c_str(), &facts) && facts.kind == PathKind::kOther) {
+    fprintf(stderr,
+            "diskimage: %s: not a regular file (a device or a pipe); it is "
+            "left as it is\n",
+            path.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 // The label of each disk: the product's title from disk 1's setup.ini, or
@@ -133,14 +147,14 @@ int WriteDiskSet(const FloppyFormat& format, const ImageClock& clock,
   }
   std::vector<PreparedDisk> disks(folders.size());
   LabelDisks(folders, &disks);
-  int allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kListing), "list");
-  allFit = !RefuseFolderInTheWay(JoinDiskPath(base, kPlaylist), "playlist") &&
+  int allFit = !RefuseWhatIsInTheWay(JoinDiskPath(base, kListing), "list");
+  allFit = !RefuseWhatIsInTheWay(JoinDiskPath(base, kPlaylist), "playlist") &&
            allFit;
   for (size_t i = 0; i < folders.size(); ++i) {
     PreparedDisk& disk = disks[i];
     disk.name = "DISK" + std::to_string(folders[i].number);
     disk.imagePath = JoinDiskPath(base, disk.name + ".IMG");
-    if (RefuseFolderInTheWay(disk.imagePath, "image") ||
+    if (RefuseWhatIsInTheWay(disk.imagePath, "image") ||
         !PrepareDisk(format, &disk, folders[i].path)) {
       allFit = 0;
       continue;
@@ -243,7 +257,7 @@ int main(int argc, char** argv) {
       }
       disk.label = DefaultVolumeLabel(folderName);
     }
-    if (RefuseFolderInTheWay(disk.imagePath, "image")) return 1;
+    if (RefuseWhatIsInTheWay(disk.imagePath, "image")) return 1;
     if (!PrepareDisk(format, &disk, operands[0])) return 1;
     return WriteDisk(format, clock, disk) ? 0 : 1;
   }

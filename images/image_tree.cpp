@@ -1,8 +1,10 @@
 #include "images/image_tree.h"
 
+#include <cstdint>
 #include <map>
 
 #include "images/fat_names.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,6 +22,31 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + name;
   }
   return folder + kPathSeparator + name;
+}
+
+// A file the image can hold: a regular file (a device or a pipe would be
+// read as whatever it gives, or wait for ever) below the 4 GiB that an
+// entry's size field can count.
+int CheckFileEntry(const std::string& path, std::string* error) {
+  PathFacts facts;
+  if (!ReadPathFacts(path.c_str(), &facts) ||
+      facts.kind == PathKind::kMissing) {
+    *error = path + ": cannot be read";
+    return 0;
+  }
+  if (facts.kind != PathKind::kFile) {
+    *error = path +
+             ": not a regular file (a device or a pipe); an image holds only "
+             "files and folders";
+    return 0;
+  }
+  if (facts.size > UINT32_MAX) {
+    *error = path + ": " + std::to_string(facts.size) +
+             " bytes; an image holds only files below 4 GiB (4294967296 "
+             "bytes)";
+    return 0;
+  }
+  return 1;
 }
 
 int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
@@ -57,6 +84,10 @@ int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
       return 0;
     }
     entry.isFolder = (found.attributes & kFoundDirectory) != 0;
+    if (!entry.isFolder && !CheckFileEntry(entry.hostPath, error)) {
+      CloseSearch(search);
+      return 0;
+    }
     entry.size = entry.isFolder ? 0 : found.size;
     entry.writeTime = found.writeTime;
     children.push_back(entry);

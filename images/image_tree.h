@@ -28,7 +28,9 @@ struct ImageTree {
 
 // Reads folder and everything below it into tree. 0 with *error set (one
 // line, naming the path) when folder is not a readable folder, or holds a
-// name the format cannot hold, two names that differ only in case, or a link.
+// name the format cannot hold, two names that differ only in case, a link,
+// anything but a file or a folder (a device, a pipe), or a file of 4 GiB or
+// more.
 int ScanImageFolder(const std::string& folder, ImageTree* tree,
                     std::string* error);
 

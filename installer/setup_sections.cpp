@@ -15,7 +15,12 @@ struct NamedSection {
   Section section;
 };
 
+// [Setup], [Types], [Components] and [Messages] are the engine's own,
+// read by their own readers.
 const NamedSection kSections[] = {{"Setup", Section::kSetup},
+                                  {"Types", Section::kSetup},
+                                  {"Components", Section::kSetup},
+                                  {"Messages", Section::kSetup},
                                   {"Registry", Section::kRegistry},
                                   {"IniFiles", Section::kIniFiles}};
 

@@ -1,6 +1,6 @@
 // The list sections of setup.ini, read whole before anything is installed:
 // one bad line stops the engine with its line number (status 1) and the
-// machine unchanged. [Setup] is the engine's own key list and is read
+// machine unchanged. [Setup], [Types], [Components] and [Messages] are read
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
 // reader of each section: registry_section.h, ini_section.h).

@@ -61,8 +61,9 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
   if (setup.noIcons || !setup.group[0] || !setup.startProgram[0]) return 1;
   char folder[kPathRoom], link[kPathRoom], name[kPathRoom], program[kPathRoom];
   if (ProgmanForced() || !StartMenuProgramsFolder(folder, sizeof folder)) {
-    observer.LogLine("this shell has no Start menu folder: "
-                     "asking Program Manager");
+    observer.LogLine(
+        "this shell has no Start menu folder: "
+        "asking Program Manager");
     return MakeProgmanShortcut(setup, target, journal, observer);
   }
   // A title may hold what a file name cannot.
@@ -97,7 +98,8 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
   }
   if (!SaveShortcut(temporary, program, target, setup.title)) {
     InstallTidyDelete(temporary);
-    LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
+    LogFormatted(observer,
+                 "cannot save the shortcut %s: asking Program Manager", link);
     return MakeProgmanShortcut(setup, target, journal, observer);
   }
   // A shortcut that was there (an earlier install's) is replaced, not made:
@@ -152,16 +154,26 @@ int AppendSection(SealedWriter* out, const char* key, const char* title,
     const char* checked = record.path;
     UninstallKind kind;
     switch (static_cast<JournalAction>(record.action)) {
-      case JournalAction::kMadeFolder: kind = UninstallKind::kFolder; break;
-      case JournalAction::kPlacedFile: kind = UninstallKind::kFile; break;
-      case JournalAction::kMovedAside: kind = UninstallKind::kReplaced; break;
+      case JournalAction::kMadeFolder:
+        kind = UninstallKind::kFolder;
+        break;
+      case JournalAction::kPlacedFile:
+        kind = UninstallKind::kFile;
+        break;
+      case JournalAction::kMovedAside:
+        kind = UninstallKind::kReplaced;
+        break;
       case JournalAction::kPendingFile:
         // What the file holds once Windows has put the waiting one in.
         kind = UninstallKind::kReplaced;
         checked = record.kept;
         break;
-      case JournalAction::kCountedShared: kind = UninstallKind::kShared; break;
-      case JournalAction::kMadeShortcut: kind = UninstallKind::kShortcut; break;
+      case JournalAction::kCountedShared:
+        kind = UninstallKind::kShared;
+        break;
+      case JournalAction::kMadeShortcut:
+        kind = UninstallKind::kShortcut;
+        break;
       case JournalAction::kMadeProgmanGroup:
         kind = UninstallKind::kProgmanGroup;
         break;
@@ -196,7 +208,8 @@ int AppendSection(SealedWriter* out, const char* key, const char* title,
       return 0;
     }
     if (!FormatUninstallLine(entry, line, sizeof line)) {
-      LogFormatted(observer, "too long a path for the uninstall log: %s", entry.path);
+      LogFormatted(observer, "too long a path for the uninstall log: %s",
+                   entry.path);
       return 0;
     }
     if (!WriteSealed(out, line, TextLength(line))) return 0;
@@ -263,7 +276,9 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
       LogFormatted(observer, "cannot create a file in the folder of %s", path);
       return 0;
     }
-    int ok = step == 0 ? AppendFileTo(out, setup.program, observer)
+    int ok = step == 0 ? AppendFileTo(out, setup.program, observer) &&
+                             (!setup.trailer || InstallWrite(out, setup.trailer,
+                                                             setup.trailerSize))
                        : WriteLog(out, key, setup.title, program, logPath,
                                   installRecords, journal, observer, digest);
     if (!InstallClose(out) || !ok) {

@@ -16,6 +16,10 @@ struct UninstallSetup {
   char group[kPathRoom];
   char startProgram[kPathRoom];
   int noIcons;
+  // Bytes appended to the uninstaller's copy: the texts it shows in the
+  // install's language (see uninstaller_messages.h). None when null.
+  const void* trailer = nullptr;
+  uint32_t trailerSize = 0;
 };
 
 // 1 when all three are done; 0 with a log line (the install then rolls back).

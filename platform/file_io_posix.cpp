@@ -105,8 +105,11 @@ int CloseFile(FileHandle file) {
 }
 
 int ReadWholeFile(const char* path, BlockHandle* block, uint32_t* size) {
-  FileHandle file = OpenFileForReading(path);
-  if (file == kNoFile) return 0;
+  // Without O_NONBLOCK the open of a FIFO waits for a writer; a plain file
+  // reads the same either way.
+  int fd = open(Spelled(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  FileHandle file = fd;
   struct stat info;
   int refused = 0;
   if (fstat(static_cast<int>(file), &info) != 0) {
@@ -194,9 +197,12 @@ int MoveFileIntoPlace(const char* from, const char* target) {
   std::string to = Spelled(target);
   struct stat info;
   // rename would replace a read-only file, also for root; Windows would not.
+  // A device or a pipe is never replaced by a plain file.
   if (lstat(to.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) &&
-      (S_ISDIR(info.st_mode) || IsReadOnly(info))) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+      (!S_ISREG(info.st_mode) || IsReadOnly(info))) {
+    errno = S_ISDIR(info.st_mode)   ? EISDIR
+            : S_ISREG(info.st_mode) ? EACCES
+                                    : EINVAL;
     return 0;
   }
   std::string source = Spelled(from);

@@ -59,6 +59,19 @@ bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
   return known != 0;
 }
 
+// 1 for a device or a pipe (NUL, COM1; under Wine a host's FIFO or device
+// node, which has no attributes): what opens as anything but a disk file.
+// No access is asked for, so the open never waits on a pipe.
+bool IsDeviceOrPipe(const char* path) {
+  HANDLE handle =
+      CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  return type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
+}
+
 }  // namespace
 
 int ReadPathFacts(const char* path, PathFacts* facts) {
@@ -67,7 +80,14 @@ int ReadPathFacts(const char* path, PathFacts* facts) {
   facts->size = 0;
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return IsMissing(GetLastError()) ? 1 : 0;
+    DWORD error = GetLastError();
+    if (IsMissing(error)) return 1;
+    if (IsDeviceOrPipe(path)) {
+      facts->kind = PathKind::kOther;
+      return 1;
+    }
+    SetLastError(error);
+    return 0;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     facts->kind = PathKind::kDirectory;
@@ -75,7 +95,8 @@ int ReadPathFacts(const char* path, PathFacts* facts) {
   }
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(path, &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  if (search == INVALID_HANDLE_VALUE || IsDeviceOrPipe(path)) {
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
     facts->kind = PathKind::kOther;  // a device such as NUL
     return 1;
   }
@@ -149,6 +170,11 @@ int CloseFile(FileHandle file) {
 }
 
 int ReadWholeFile(const char* path, BlockHandle* block, uint32_t* size) {
+  // A pipe (under Wine a host's FIFO) could keep a read waiting for ever.
+  if (IsDeviceOrPipe(path)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
   FileHandle file = OpenFileForReading(path);
   if (file == kNoFile) return 0;
   DWORD high = 0;
@@ -238,6 +264,15 @@ int MoveFileIntoPlace(const char* from, const char* target) {
   DWORD existing = GetFileAttributesA(target);
   char spelled[MAX_PATH];
   const char* to = target;
+  // A device or a pipe is never replaced by a plain file.
+  if ((existing == INVALID_FILE_ATTRIBUTES && !IsMissing(GetLastError())) ||
+      (existing != INVALID_FILE_ATTRIBUTES &&
+       !(existing & FILE_ATTRIBUTE_DIRECTORY))) {
+    if (IsDeviceOrPipe(target)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+  }
   if (existing != INVALID_FILE_ATTRIBUTES) {
     // Windows refuses to replace a read-only file; Wine run as root would not.
     if (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {

@@ -392,7 +392,21 @@ bool RefreshFoundEntry(const char* directory, FoundEntry* entry) {
   BoundedText text(path, sizeof path);
   text.Add(directory);
   text.Add(entry->name);
-  return text.Fits() && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  if (!text.Fits()) return false;
+  // Under Wine a host's name may hold what Windows forbids (q"uote.txt,
+  // back\slash.txt): no path reaches it, but the caller must see it to
+  // refuse it.
+  for (const char* c = entry->name; *c; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == '\\' || *c == '/' ||
+        *c == ':' || *c == '*' || *c == '?' || *c == '"' || *c == '<' ||
+        *c == '>' || *c == '|')
+      return true;
+  }
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  // Only an entry that is gone is left out: a host's FIFO under Wine has no
+  // attributes but is there.
+  DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
 SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
@@ -675,8 +689,7 @@ void EnterStarting() {
 void LeaveStarting() { InterlockedExchange(&starting, 0); }
 
 StartedProgram* StartProgramAlone(const char* const* argv,
-                                  const char* inputPath,
-                                  const char* outputPath,
+                                  const char* inputPath, const char* outputPath,
                                   const char* errorPath) {
   if (!argv || !argv[0]) return nullptr;
 

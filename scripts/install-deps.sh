@@ -10,7 +10,7 @@ packages=(
   xvfb x11-utils xdotool imagemagick fonts-nanum
   mscompress clang libclang-rt-14-dev
   mtools dosfstools
-  zip unzip
+  zip unzip strace
 )
 
 missing=()

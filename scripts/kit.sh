@@ -83,6 +83,9 @@ for kit in "$stage/$win" "$stage/$linux"; do
   put_text_crlf kit/setup/setup.ini "$kit/setup/setup.ini"
   put kit/setup/lzexpand.dll "$kit/setup/lzexpand.dll" 644
   put kit/setup/lz32.dll "$kit/setup/lz32.dll" 644
+  # Already in CR LF and the code page they name.
+  put kit/setup/LANG-DE.INI "$kit/setup/LANG-DE.INI" 644
+  put kit/setup/LANG-FR.INI "$kit/setup/LANG-FR.INI" 644
 done
 put_text_crlf README.md "$stage/$win/README.txt"
 put_text_crlf LICENSE "$stage/$win/LICENSE"

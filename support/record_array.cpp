@@ -11,11 +11,13 @@ uint16_t SlotStride(uint16_t size) {
   return size;  // above 32768: slots as long as the records, never overlapping
 }
 
-RecordArray::RecordArray(uint16_t recordSize)
+RecordArray::RecordArray(uint16_t recordSize, RecordGrowth growth)
     : block_(nullptr),
       recordSize_(recordSize),
       slotStride_(SlotStride(recordSize)),
-      count_(0) {}
+      count_(0),
+      growth_(growth),
+      room_(0) {}
 
 RecordArray::~RecordArray() { Clear(); }
 
@@ -23,6 +25,7 @@ void RecordArray::Clear() {
   if (block_) FreeBlock(block_);
   block_ = nullptr;
   count_ = 0;
+  room_ = 0;
 }
 
 uint32_t RecordArray::BlockBytes() const {
@@ -50,12 +53,23 @@ int RecordArray::InsertRecord(const void* source, uint32_t index) {
   // unwritten slots.
   if (count_ == 0) index = 0;
   if (count_ >= 0xFFFFFFF0u || index > count_) return 0;
-  uint64_t bytes = static_cast<uint64_t>(slotStride_) * (count_ + 1);
-  if (bytes > 0xFFFFFFFFu) return 0;
-  BlockHandle grown =
-      count_ == 0 ? AllocateMovableBlock(static_cast<uint32_t>(bytes))
-                  : ResizeMovableBlock(block_, static_cast<uint32_t>(bytes));
-  if (!grown) return 0;
+  BlockHandle grown = block_;
+  if (count_ == room_) {
+    uint64_t slots = count_ + 1;
+    if (growth_ == RecordGrowth::kDoubling) slots = count_ < 8 ? 8 : 2 * slots;
+    uint64_t bytes = static_cast<uint64_t>(slotStride_) * slots;
+    // Doubling stops short of the address space; then one slot at a time.
+    if (bytes > 0xFFFFFFFFu) {
+      slots = count_ + 1;
+      bytes = static_cast<uint64_t>(slotStride_) * slots;
+    }
+    if (bytes > 0xFFFFFFFFu) return 0;
+    grown = count_ == 0
+                ? AllocateMovableBlock(static_cast<uint32_t>(bytes))
+                : ResizeMovableBlock(block_, static_cast<uint32_t>(bytes));
+    if (!grown) return 0;
+    room_ = static_cast<uint32_t>(slots);
+  }
   unsigned char* records = static_cast<unsigned char*>(LockBlock(grown));
   for (uint32_t n = count_; n > index; --n) {
     std::memcpy(records + n * slotStride_, records + (n - 1) * slotStride_,
@@ -113,6 +127,10 @@ int RecordArray::RemoveRecord(uint32_t index) {
   unsigned char* records = static_cast<unsigned char*>(LockBlock(block_));
   RotateRecords(records, index, count_ - 1, slotStride_, recordSize_, true);
   UnlockBlock(block_);
+  if (growth_ == RecordGrowth::kDoubling) {
+    --count_;  // the slot stays as room for the next insertion
+    return 1;
+  }
   BlockHandle shrunk = ResizeMovableBlock(
       block_, static_cast<uint32_t>(slotStride_) * (count_ - 1));
   if (!shrunk) {
@@ -123,6 +141,7 @@ int RecordArray::RemoveRecord(uint32_t index) {
   }
   block_ = shrunk;
   --count_;
+  room_ = count_;
   return 1;
 }
 

@@ -1,6 +1,9 @@
 // A growable, ordered array of fixed-size records in one movable memory block.
 // The block always holds exactly count x stride bytes, and it is locked only
-// for the span of one operation: callers copy records in and out.
+// for the span of one operation: callers copy records in and out. An array
+// made with RecordGrowth::kDoubling keeps spare slots instead, doubling its
+// block when full, so that n appends cost n copies in all rather than n^2/2
+// (tables of many thousand lines: the engine's manifest, the checker's).
 #pragma once
 
 #include <cstdint>
@@ -12,9 +15,12 @@
 // so that slots never overlap.
 uint16_t SlotStride(uint16_t size);
 
+enum class RecordGrowth { kExact, kDoubling };
+
 class RecordArray {
  public:
-  explicit RecordArray(uint16_t recordSize);
+  explicit RecordArray(uint16_t recordSize,
+                       RecordGrowth growth = RecordGrowth::kExact);
   ~RecordArray();
   RecordArray(const RecordArray&) = delete;
   RecordArray& operator=(const RecordArray&) = delete;
@@ -38,6 +44,8 @@ class RecordArray {
   uint16_t recordSize_;
   uint16_t slotStride_;
   uint32_t count_;
+  RecordGrowth growth_;
+  uint32_t room_;  // slots the block holds: count_ unless kDoubling
 };
 
 // Replaces the records of destination with copies of those of source; both

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #endif
 
-#include "platform/platform.h"
 #include "builder/tests/builder_fixture.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +24,11 @@ class FaultTest : public BuilderTest {
  public:
   // What the table's cases prepare with.
   using BuilderTest::Compressed;
+  using BuilderTest::IsPosixHost;
+  using BuilderTest::MakeHostLink;
   using BuilderTest::MountSmallBase;
   using BuilderTest::Path;
+  using BuilderTest::Staging;
   using BuilderTest::WriteFile;
   using BuilderTest::WriteFileOfSize;
   using BuilderTest::WriteInstallLibrary;
@@ -188,6 +191,58 @@ INSTANTIATE_TEST_SUITE_P(
 #else
                     return CompressorFailure("APP.EXE", "ended by signal 9");
 #endif
+                  }},
+        // What a disk gets must be the compressor's own file.
+        FaultCase{"ACompressorThatLeavesALink",
+                  [](FaultTest* t) {
+                    if (!t->IsPosixHost())
+                      return std::string("the test compressor links on POSIX");
+                    Ready(t);
+                    t->Compressed("README.TXT", "link");
+                    return std::string();
+                  },
+                  {},
+                  [](FaultTest* t) {
+                    return CompressorFailure(
+                        "README.TXT",
+                        ("it left " + t->Staging() + " as a link, not a file")
+                            .c_str());
+                  }},
+        // Links are followed, but one back to a folder that holds it would
+        // be walked for ever.
+        FaultCase{"ALinkToItsOwnFolder",
+                  [](FaultTest* t) {
+                    // Under Wine the test's own walks of the tree would
+                    // follow the link for ever.
+                    if (!t->IsPosixHost())
+                      return std::string("links are followed under Wine");
+                    Ready(t);
+                    if (!t->MakeHostLink("root/LOOP", "."))
+                      return std::string("no links here");
+                    return std::string();
+                  },
+                  {},
+                  [](FaultTest* t) {
+                    return t->Path("root/LOOP") + " is a link to " +
+                           t->Path("root") +
+                           ", a folder that holds it: the walk would never end";
+                  }},
+        FaultCase{"ALinkToAFolderFurtherUp",
+                  [](FaultTest* t) {
+                    // Under Wine the test's own walks of the tree would
+                    // follow the link for ever.
+                    if (!t->IsPosixHost())
+                      return std::string("links are followed under Wine");
+                    Ready(t);
+                    if (!t->MakeHostLink("root/doc/UP", ".."))
+                      return std::string("no links here");
+                    return std::string();
+                  },
+                  {},
+                  [](FaultTest* t) {
+                    return t->Path("root/doc/UP") + " is a link to " +
+                           t->Path("root") +
+                           ", a folder that holds it: the walk would never end";
                   }},
         FaultCase{"APictureCompressionThatFails",
                   [](FaultTest* t) {

@@ -145,6 +145,89 @@ void BuilderTest::WriteFile(const std::string& relative,
   WriteFileBytes(Path(relative), content);
 }
 
+#ifdef _WIN32
+namespace {
+
+// Runs a host shell script under Wine with the base directory's host path
+// as $1, the relative path as $2 and the content as $3, the last two as
+// octal escapes (which no command line changes) for printf to decode; a
+// mark made last tells that the shell is done, as Wine does not wait for
+// host programs. false when this is no Wine, or the shell did not finish.
+bool RunHostScript(const std::string& base, const char* script,
+                   const std::string& relative, const std::string& content) {
+  typedef char*(__cdecl * ToHostPath)(const WCHAR*);
+  ToHostPath toHost = reinterpret_cast<ToHostPath>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  const char* shell = "Z:\\bin\\sh";
+  if (!toHost || GetFileAttributesA(shell) == INVALID_FILE_ATTRIBUTES)
+    return false;
+  std::wstring wide(base.begin(), base.end());
+  char* hostBase = toHost(wide.c_str());
+  if (!hostBase) return false;
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+      char octal[8];
+      snprintf(octal, sizeof octal, "\\%03o", c);
+      out += octal;
+    }
+    return out;
+  };
+  std::string path = escaped(relative), bytes = escaped(content);
+  std::string mark = base + "\\host-script.done";
+  std::string full = std::string("cd \"$1\" && f=$(printf \"$2\") && ") +
+                     script + "; : >host-script.done";
+  const char* argv[] = {shell,    "-c",         full.c_str(),  "sh",
+                        hostBase, path.c_str(), bytes.c_str(), nullptr};
+  uint32_t status = 0;
+  RunProgram(argv, nullptr, nullptr, nullptr, &status);
+  bool done = false;
+  for (int i = 0; i < 500 && !done; ++i) {
+    done = GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!done) Sleep(20);
+  }
+  DeleteFileA(mark.c_str());
+  return done;
+}
+
+}  // namespace
+#endif
+
+bool BuilderTest::WriteHostFile(const std::string& relative,
+                                const std::string& content) {
+#ifdef _WIN32
+  return RunHostScript(base_,
+                       "mkdir -p -- \"$(dirname -- \"$f\")\" && "
+                       "printf \"$3\" >\"$f\"",
+                       relative, content);
+#else
+  WriteFile(relative, content);
+  return true;
+#endif
+}
+
+bool BuilderTest::MakeHostLink(const std::string& relative,
+                               const std::string& target) {
+#ifdef _WIN32
+  return RunHostScript(base_, "ln -s -- \"$(printf \"$3\")\" \"$f\"", relative,
+                       target);
+#else
+  std::error_code error;
+  fs::create_symlink(target, AsPath(Path(relative)), error);
+  return !error;
+#endif
+}
+
+bool BuilderTest::RemoveHostTree(const std::string& relative) {
+#ifdef _WIN32
+  return RunHostScript(base_, "rm -rf -- \"$f\"", relative, "");
+#else
+  std::error_code ignored;
+  fs::remove_all(AsPath(Path(relative)), ignored);
+  return true;
+#endif
+}
+
 void BuilderTest::WriteFileOfSize(const std::string& relative, size_t size) {
   std::string content(size, '\0');
   for (size_t i = 0; i < size; ++i)

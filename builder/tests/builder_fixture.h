@@ -31,6 +31,14 @@ class BuilderTest : public ::testing::Test {
   void WriteFile(const std::string& relative, const std::string& content);
   void WriteFileOfSize(const std::string& relative, size_t size);
   void MakeDirectory(const std::string& relative);
+  // Makes a file by the host's own calls, also under Wine, where the name
+  // (with '/' between folders) may hold what Windows forbids; its folders
+  // are made first. false when this host cannot.
+  bool WriteHostFile(const std::string& relative, const std::string& content);
+  // Makes a symbolic link by the host's own calls, also under Wine.
+  bool MakeHostLink(const std::string& relative, const std::string& target);
+  // Removes a tree by the host's own calls, such names and all.
+  bool RemoveHostTree(const std::string& relative);
   bool Exists(const std::string& relative) const;
   std::string ReadFile(const std::string& relative) const;
   void MakeReadOnly(const std::string& relative);

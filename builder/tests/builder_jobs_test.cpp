@@ -2,6 +2,7 @@
 // the console output, the manifest, every disk and what stays in TEMP are
 // those of the serial build, also when a compression fails in the middle;
 // the compressions still running then are ended and leave nothing behind.
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "builder/tests/builder_fixture.h"
 #include "platform/environment.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -108,6 +110,47 @@ TEST_F(JobsTest, OneFlatFolderGivesTheSerialBuild) {
   ExpectSameAsSerial({});
   EXPECT_NE(Build("4", {}).run.output.find("imsi.zipcompressing N40.TXT\n"),
             std::string::npos);
+}
+
+// What a compressor wrote on standard error is passed on in blocks, not a
+// byte per write (a megabyte took seconds so). The builder's own thread's
+// writes are counted with strace, where the host has it.
+TEST_F(JobsTest, StandardErrorIsPassedOnInBlocks) {
+  const char kTracer[] = "/usr/bin/strace";
+  if (!IsPosixHost() || !std::filesystem::exists(kTracer))
+    GTEST_SKIP() << "no strace here";
+  WriteInstallLibrary();
+  WriteFileOfSize("root/LOUD.DAT", 100);
+  Compressed("LOUD.DAT", "complain");
+  std::string trace = top_ + "/trace", errors = top_ + "/errors";
+  std::string program = Path("diskloom");
+  // Without -f only the builder's first thread is traced: the one that
+  // passes the output on.
+  const char* argv[] = {kTracer,         "-qq",  "-e",
+                        "trace=write",   "-o",   trace.c_str(),
+                        program.c_str(), nullptr};
+  SetEnvironmentValue("DISKLOOM_JOBS", "2");
+  // The leak check of a sanitized build cannot run under a tracer.
+  const char* sanitizer = getenv("ASAN_OPTIONS");
+  std::string kept = sanitizer ? sanitizer : "";
+  std::string quiet = (kept.empty() ? "" : kept + ":") + "detect_leaks=0";
+  SetEnvironmentValue("ASAN_OPTIONS", quiet.c_str());
+  uint32_t status = 1;
+  ASSERT_EQ(RunProgram(argv, nullptr, (top_ + "/output").c_str(),
+                       errors.c_str(), &status),
+            1);
+  SetEnvironmentValue("DISKLOOM_JOBS", nullptr);
+  SetEnvironmentValue("ASAN_OPTIONS", sanitizer ? kept.c_str() : nullptr);
+  std::string traced = ReadFileBytes(trace);
+  if (status != 0 && traced.empty()) GTEST_SKIP() << "strace cannot trace here";
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(ReadFileBytes(errors), std::string(4096, 'e') + "\n");
+  size_t writes = 0;
+  for (size_t at = traced.find("write(2,"); at != std::string::npos;
+       at = traced.find("write(2,", at + 1))
+    ++writes;
+  EXPECT_GE(writes, 1u);
+  EXPECT_LE(writes, 4u) << traced.substr(0, 2000);
 }
 
 // A compression that fails in the middle stops both builds at that file,

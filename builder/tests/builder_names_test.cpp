@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "builder/tests/builder_fixture.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -113,9 +113,9 @@ struct BadName {
   std::string shown;  // how the message shows that path
 };
 
-// POSIX hosts only: no Windows file system can hold these names at all.
+// No Windows file system can hold these names at all; a POSIX host can, and
+// the Windows build under Wine finds them on the host's disk.
 TEST_F(NamesTest, NamesAWindowsDiskCannotHoldStopTheBuildFirst) {
-  if (!IsPosixHost()) GTEST_SKIP() << "such names exist on POSIX hosts only";
   const BadName cases[] = {
       {"root/sub/a\\b.txt", "root/sub/a\\b.txt"},
       {"root/sub/a:b.txt", "root/sub/a:b.txt"},
@@ -133,13 +133,13 @@ TEST_F(NamesTest, NamesAWindowsDiskCannotHoldStopTheBuildFirst) {
   };
   for (const BadName& c : cases) {
     SCOPED_TRACE(c.path);
-    std::filesystem::remove_all(Path("root"));
-    std::filesystem::remove_all(Path("system"));
-    std::filesystem::remove_all(Path("setup"));
+    for (const char* tree : {"root", "system", "setup"})
+      ASSERT_TRUE(RemoveHostTree(tree));
     WriteInstallLibrary();
     WriteFileOfSize("root/A.DAT", 10);
     WriteFileOfSize("root/sub/B.DAT", 10);
-    WriteFile(c.path, "bad");
+    if (!WriteHostFile(c.path, "bad"))
+      GTEST_SKIP() << "this host cannot make such names";
     WriteFile("DISK2/OLD.TXT", "old");
     auto before = Snapshot({"setup", "system", "root", "DISK2"});
 
@@ -152,6 +152,9 @@ TEST_F(NamesTest, NamesAWindowsDiskCannotHoldStopTheBuildFirst) {
     EXPECT_FALSE(Exists("DISK1"));
     EXPECT_EQ(Snapshot({"setup", "system", "root", "DISK2"}), before);
   }
+  // Under Wine only the host can take such names away.
+  for (const char* tree : {"root", "system", "setup"})
+    EXPECT_TRUE(RemoveHostTree(tree));
 }
 
 // Windows only: a name the ANSI code page cannot spell would be found as

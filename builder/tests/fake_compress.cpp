@@ -15,6 +15,10 @@
 //   <name> TAB fill      writes until the file system is full and succeeds
 //   <name> TAB say       prints "compressing <name>" and a line end on
 //                        standard output, then copies
+//   <name> TAB link      makes the target a symbolic link to the source
+//                        (POSIX; elsewhere it fails)
+//   <name> TAB complain  prints 4096 times "e" and a line end on standard
+//                        error in one write, then copies
 // A line with the name "*" holds for every name without a line of its own;
 // without any line the source is copied unchanged.
 #include <chrono>
@@ -26,6 +30,10 @@
 #include <thread>
 
 #include "platform/platform.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 static std::string OwnDirectory() {
   char path[kPathRoom];
@@ -180,6 +188,23 @@ int main(int argc, char** argv) {
   if (action == "say") {
     printf("compressing %s\n", BaseName(argv[1]).c_str());
     fflush(stdout);
+    return CopyBytes(argv[1], argv[2]);
+  }
+  if (action == "link") {
+#ifdef _WIN32
+    return 1;
+#else
+    char* source = realpath(argv[1], nullptr);
+    int made = source != nullptr && symlink(source, argv[2]) == 0;
+    free(source);
+    return made ? 0 : 1;
+#endif
+  }
+  if (action == "complain") {
+    std::string complaint(4096, 'e');
+    complaint += '\n';
+    fwrite(complaint.data(), 1, complaint.size(), stderr);
+    fflush(stderr);
     return CopyBytes(argv[1], argv[2]);
   }
   if (action.empty() || action == "copy") return CopyBytes(argv[1], argv[2]);

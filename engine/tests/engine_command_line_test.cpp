@@ -54,7 +54,47 @@ TEST(EngineCommandLine, WithoutAFolderTheMessageIsTheUsageWithTheVersion) {
     EXPECT_STREQ(message,
                  "_install.ovr (diskloom) " DISKLOOM_VERSION
                  "; usage: _install.ovr FOLDER [/S] [/D=TARGET] [/LOG=FILE] "
-                 "[/NOICONS]");
+                 "[/NOICONS] [/ACCEPT] [/TYPE=NAME] [/COMPONENTS=NAME,...] "
+                 "[/LANG=XX]");
+  }
+}
+
+TEST(EngineCommandLine, TakesTheChoicesOfASilentInstall) {
+  EngineOptions options;
+  char message[200] = "";
+  ASSERT_EQ(1,
+            ParseEngineArguments("D:\\My Setup\\DISK1 /S /ACCEPT /TYPE=compact "
+                                 "/COMPONENTS=\"main, help\" /D=C:\\V /LANG=de",
+                                 &options, message, sizeof message))
+      << message;
+  EXPECT_STREQ("D:\\My Setup\\DISK1", options.folder);
+  EXPECT_EQ(1, options.accept);
+  EXPECT_STREQ("compact", options.typeName);
+  EXPECT_STREQ("main, help", options.componentList);
+  EXPECT_STREQ("de", options.language);
+  EXPECT_STREQ("C:\\V", options.target);
+  ASSERT_EQ(
+      1, ParseEngineArguments("A: /accept", &options, message, sizeof message));
+  EXPECT_EQ(1, options.accept);
+  EXPECT_EQ(0, options.silent);
+  EXPECT_STREQ("", options.typeName);
+  struct Refused {
+    const char* arguments;
+    const char* message;
+  } refused[] = {
+      {"A: /TYPE=", "/TYPE= names no type"},
+      {"A: /S /COMPONENTS=", "/COMPONENTS= names no component"},
+      {"A: /TYPE=abcdefghijabcdefghijabcdefghijabc",
+       "the /TYPE= name is too long"},
+      {"A: /ACCEPT yes", "unknown argument after /ACCEPT: yes"},
+      {"A: /LANG=", "/LANG= names no language"},
+      {"A: /LANG=portugues", "the /LANG= language is too long"},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_EQ(
+        0, ParseEngineArguments(r.arguments, &options, message, sizeof message))
+        << r.arguments;
+    EXPECT_STREQ(r.message, message);
   }
 }
 
@@ -74,8 +114,10 @@ TEST(EngineCommandLine, NoIconsIsAnOptionOfItsOwn) {
     SCOPED_TRACE(c.arguments);
     EngineOptions options;
     char message[200];
-    ASSERT_EQ(ParseEngineArguments(c.arguments, &options, message,
-                                   sizeof message), c.accepted) << message;
+    ASSERT_EQ(
+        ParseEngineArguments(c.arguments, &options, message, sizeof message),
+        c.accepted)
+        << message;
     EXPECT_EQ(options.noIcons, c.noIcons);
     if (!c.accepted) continue;
     EXPECT_EQ(options.silent, c.silent);

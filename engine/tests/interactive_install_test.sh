@@ -12,7 +12,17 @@
 #   5. Cancel at a disk prompt: the machine exactly as before, status 2;
 #   6. a folder in the way of a file: the finish page says it failed and
 #      why, status 1, the target as it was;
-#   7. Cancel on the welcome page, Yes: status 2, nothing made.
+#   7. Cancel on the welcome page, Yes: status 2, nothing made;
+#   8. the licence declined (Next stays disabled), Cancel: status 2;
+#   9. the compact type from a set without a disk that holds none of its
+#      files: that disk never asked for, only the compact files installed;
+#  10. Custom with the manual unticked, from the same set;
+#  11. in German (LC_ALL and LANG de_DE.UTF-8, LANG-DE.INI on disk 1): the
+#      pages' texts from the language file, the Next button's from
+#      setup.ini's [Messages], which wins over it;
+#  12. silently with /LANG=FR, then UNINSTAL.EXE asks in French.
+# Every run passes the licence page (Next disabled until it is accepted)
+# and the read-me page before the destination.
 #
 #   interactive_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS DRIVER STAND-IN WORK-DIR [SHOTS-DIR]
 #
@@ -34,6 +44,7 @@ if [ -z "${DISKLOOM_OWN_DISPLAY:-}" ]; then
 fi
 
 bin=$1 sample=$2 assets=$3 driver=$4 stand_in=$5 prefix=$6 shots=${7:-}
+kit_setup=$(cd "$(dirname "$0")/../../kit/setup" && pwd)
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlui.XXXXXX)
@@ -231,6 +242,101 @@ expect quit 2
 [ "$(files "$system32")" = "$before" ] || fail "quit: the system folder changed"
 tr -d '\r' <"$drive_c/_install/install.log" | grep -qx 'quit before installing' ||
   fail "quit: the log does not say that Setup was left before installing"
+
+echo "== 8. the licence declined"
+rm -rf "$drive_c/Installed"
+before=$(files "$system32")
+run licence "$(winpath "$kit/DISK1/launcher.exe")" 'C:\Installed\Velkor' --cancel-at-licence
+expect licence 2
+grep -q '^licence: Next disabled before accepting' "$work/licence.out" || fail "licence: Next was enabled before the licence was accepted"
+grep -q '^licence: Next disabled after declining' "$work/licence.out" || fail "licence: Next was enabled after declining"
+grep -q '^page: Licence agreement: VELKOR SAMPLE PRODUCT - LICENCE AGREEMENT' "$work/licence.out" || fail "licence: the page does not show setup/LICENSE.TXT"
+[ ! -e "$drive_c/Installed" ] || fail "licence: a target was made"
+[ "$(files "$system32")" = "$before" ] || fail "licence: the system folder changed"
+
+# Every run so far read the licence and the read-me page, LF line ends and all.
+grep -q '^licence: Next enabled after accepting' "$work/folder-set.out" || fail "folder-set: Next did not come after accepting"
+grep -q '^page: Please read this before you go on: Before you install Velkor'$'\r''\?$' "$work/folder-set.out" || fail "folder-set: the read-me page does not show setup/README.TXT"
+grep -q '^type: Typical installation (everything) (chosen)' "$work/folder-set.out" || fail "folder-set: the first type is not the one chosen at first"
+grep -q '^finish: &Open Read Me.txt now' "$work/folder-set.out" || fail "folder-set: the finish page does not offer the read-me"
+
+# product_without DIR PATH...: product DIR without PATHs and what is below them.
+product_without() {
+  local dir=$1 args=()
+  shift
+  for f in "$@"; do args+=(! -path "./$f/*" ! -path "./$f"); done
+  (cd "$dir" && find . -type f ! -name '.*' "${args[@]}" -exec md5sum {} + | sort -k 2)
+}
+subset_tree() {  # subset_tree CASE INSTALLED FOLDER...: the product without FOLDERs
+  local case=$1 dir=$2 a b
+  shift 2
+  a=$(product_without "$kit/root" "$@") b=$(installed "$dir")
+  [ "$a" = "$b" ] || { fail "$case: $dir is not the product without $*"; diff <(echo "$a") <(echo "$b") | head -20; }
+}
+# The set without a disk that holds only the intro movie and the sounds,
+# which neither the compact type nor this custom choice installs (each big
+# file fills a disk of its own; at most one of the two is on disk 1).
+untouched=$(tr -d '\r' <"$kit/DISK1/setup.inf" | awk -F, '
+  { d = $1 + 0; n[d]++; if ($7 == "root\\data\\movies" || $2 ~ /SOUNDS\.DAT$/) m[d]++ }
+  END { for (d in n) if (d > 1 && n[d] == m[d]) { print d; exit } }')
+[ -n "$untouched" ] || fail "no disk holds the intro movie and the sounds alone"
+rm -rf "$work/without"
+mkdir -p "$work/without"
+cp -R "$kit"/DISK* "$work/without/"
+rm -rf "$work/without/DISK$untouched"
+echo "   without DISK$untouched"
+
+echo "== 9. the compact type, without that disk"
+rm -rf "$drive_c/Installed"
+run compact "$(winpath "$work/without/DISK1/launcher.exe")" 'C:\Installed\Velkor' --type 1
+expect compact 0
+grep -q '^asked for disk' "$work/compact.out" && fail "compact: a disk was asked for"
+subset_tree compact "$drive_c/Installed/Velkor" data/movies doc data/SOUNDS.DAT
+grep -aq 'INTRO.DAT\|SOUNDS.DAT\|KEYS.TXT' "$drive_c/Installed/Velkor/UNINSTAL.LOG" && fail "compact: the uninstall log names a file that was not installed"
+grep -q '^component:' "$work/compact.out" && fail "compact: component boxes shown outside Custom"
+
+echo "== 10. Custom with the manual unticked, without that disk"
+rm -rf "$drive_c/Installed"
+run custom "$(winpath "$work/without/DISK1/launcher.exe")" 'C:\Installed\Velkor' --type 2 --untick 2
+expect custom 0
+grep -q '^component: Program files (.* KB) (ticked)' "$work/custom.out" || fail "custom: the program files are not ticked"
+grep -q '^component: Intro movie and sounds (1,602 KB)'$'\r''\?$' "$work/custom.out" || fail "custom: the intro movie and sounds are not offered unticked with their size"
+grep -q '^component: Manual (.* KB)'$'\r''\?$' "$work/custom.out" || fail "custom: the manual was not unticked"
+grep -q '^asked for disk' "$work/custom.out" && fail "custom: a disk was asked for"
+subset_tree custom "$drive_c/Installed/Velkor" data/movies doc data/SOUNDS.DAT
+
+echo "== 11. in German, a button's text from [Messages]"
+rm -rf "$drive_c/Installed" "$work/german"
+mkdir -p "$work/german"
+cp -R "$kit"/DISK* "$work/german/"
+cp "$kit_setup/LANG-DE.INI" "$kit_setup/LANG-FR.INI" "$work/german/DISK1/"
+printf '\r\n[Messages]\r\nButtonNext=Weiter (hier) >\r\n' >>"$work/german/DISK1/setup.ini"
+# Wine takes the user's language from LC_ALL here: LANG alone is not read
+# while the system has no de_DE locale of its own.
+LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 run german "$(winpath "$work/german/DISK1/launcher.exe")" 'C:\Installed\Velkor'
+expect german 0
+german() { iconv -f cp1252 -t utf-8 <"$work/german.out" | tr -d '\r'; }
+german | grep -qx 'welcome: Willkommen beim Setup von Velkor Sample Product' || fail "german: the welcome page is not in German"
+german | grep -qx 'button: Weiter (hier) >' || fail "german: the Next button does not have the text of [Messages]"
+german | grep -q '^page: Lizenzvertrag: VELKOR' || fail "german: the licence page is not in German"
+german | grep -q '^destination: Benötigter Platz: .* KB auf C:' || fail "german: the destination page is not in German"
+german | grep -q '^finish: Setup ist abgeschlossen: Velkor Sample Product wurde in C:\\Installed\\Velkor installiert.' || fail "german: the finish page is not in German"
+
+echo "== 12. silently in French, then the uninstaller"
+rm -rf "$drive_c/Installed"
+wine "$work/german/DISK1/_install.ovr" "$(winpath "$work/german/DISK1")" /S /ACCEPT /LANG=fr \
+  '/D=C:\Installed\Velkor' '/LOG=C:\french.log' </dev/null
+status=$?
+expect french 0
+tr -d '\r' <"$drive_c/french.log" | grep -qx 'messages from LANG-FR.INI' || fail "french: the log does not name LANG-FR.INI"
+wine 'C:\Installed\Velkor\UNINSTAL.EXE' </dev/null >/dev/null 2>&1 &
+timeout 300 wine "$driver" "$title" - --uninstall </dev/null >"$work/french.out" 2>&1 || fail "french: the uninstaller's driver failed"
+wait
+french() { iconv -f cp1252 -t utf-8 <"$work/french.out" | tr -d '\r'; }
+french | sed 's/^/   /'
+french | grep -qx 'question: Retirer Velkor Sample Product et tous ses composants de cet ordinateur ?' || fail "french: the uninstaller does not ask in French"
+french | grep -q '^finish: Velkor Sample Product a été retiré de cet ordinateur.' || fail "french: the uninstaller does not end in French"
+[ ! -e "$drive_c/Installed/Velkor/VELKOR.EXE" ] || fail "french: the product was not removed"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"

@@ -48,7 +48,7 @@ pack() {
 }
 install() {  # install TARGET NAME; sets status
   log="$work/$2.log"
-  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" </dev/null
+  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" </dev/null
   status=$?
 }
 start_server() {

@@ -55,12 +55,15 @@ pack() {
   [ -f "$1/DISK1/setup.inf" ] || { cat "$1.console"; echo "diskloom did not pack $1"; exit 1; }
 }
 
-# install DISK1 TARGET NAME: the engine from DISK1, silent; sets status and
-# leaves the log in $work/NAME.log.
+# install DISK1 TARGET NAME [OPTION...]: the engine from DISK1, silent, the
+# licence accepted unless the options say /NOACCEPT; sets status and leaves
+# the log in $work/NAME.log.
 install() {
   log="$work/$3.log"
   rm -f "$log"
-  wine "$1/_install.ovr" "$(winpath "$1")" /S "/D=$(winpath "$2")" "/LOG=$(winpath "$log")" </dev/null
+  local options=(/ACCEPT "${@:4}")
+  [ "${4:-}" = /NOACCEPT ] && options=("${@:5}")
+  wine "$1/_install.ovr" "$(winpath "$1")" /S "/D=$(winpath "$2")" "/LOG=$(winpath "$log")" "${options[@]}" </dev/null
   status=$?
 }
 
@@ -127,6 +130,65 @@ expect_status "sample installed again" 0
 same_tree "sample installed again" "$work/sample/root" "$work/targets/sample"
 no_leftovers "sample installed again" "$work/targets/sample"
 no_leftovers "sample installed again" "$system32"
+
+echo "== the licence, the types and the components, silently"
+# product_without DIR PATH...: product DIR without PATHs and what is below them.
+product_without() {
+  local dir=$1 args=()
+  shift
+  for f in "$@"; do args+=(! -path "./$f/*" ! -path "./$f"); done
+  (cd "$dir" && find . -type f ! -name '.*' "${args[@]}" -exec md5sum {} + | sort -k 2)
+}
+subset_tree() {  # subset_tree CASE INSTALLED FOLDER...
+  local case=$1 dir=$2 a b
+  shift 2
+  a=$(product_without "$work/sample/root" "$@") b=$(installed "$dir")
+  [ "$a" = "$b" ] || { fail "$case: $dir is not the product without $*"; diff <(echo "$a") <(echo "$b") | head -20; }
+}
+before=$(machine)
+install "$work/sample/DISK1" "$work/targets/unaccepted" unaccepted /NOACCEPT
+expect_status "licence not accepted" 1
+expect_log "licence not accepted" "the product has a licence (LICENSE.TXT): a silent install needs /ACCEPT to accept it"
+for bad in "/TYPE=huge|/TYPE=: no type is named \"huge\"" \
+           "/COMPONENTS=main,nope|/COMPONENTS=: no component is named \"nope\""; do
+  install "$work/sample/DISK1" "$work/targets/unknown" unknown "${bad%%|*}"
+  expect_status "${bad%%|*}" 1
+  expect_log "${bad%%|*}" "${bad#*|}"
+done
+[ "$(machine)" = "$before" ] || fail "refused choices: the machine changed"
+# A disk that holds only the intro movie and the sounds, which compact
+# leaves out: the set without it must do.
+untouched=$(tr -d '\r' <"$work/sample/DISK1/setup.inf" | awk -F, '
+  { d = $1 + 0; n[d]++; if ($7 == "root\\data\\movies" || $2 ~ /SOUNDS\.DAT$/) m[d]++ }
+  END { for (d in n) if (d > 1 && n[d] == m[d]) { print d; exit } }')
+[ -n "$untouched" ] || fail "no disk of the sample holds the intro movie and the sounds alone"
+rm -rf "$work/without"
+mkdir -p "$work/without"
+cp -R "$work/sample"/DISK* "$work/without/"
+rm -rf "$work/without/DISK$untouched"
+install "$work/without/DISK1" "$work/targets/compact" compact /TYPE=compact
+expect_status compact 0
+expect_log compact "type compact: main"
+subset_tree compact "$work/targets/compact" data/movies data/SOUNDS.DAT doc
+grep -q "disk $untouched" "$log" && fail "compact: disk $untouched was looked for"
+install "$work/without/DISK1" "$work/targets/custom" custom /COMPONENTS=main,manual
+expect_status custom 0
+expect_log custom "type custom: main manual"
+subset_tree custom "$work/targets/custom" data/movies data/SOUNDS.DAT
+install "$work/sample/DISK1" "$work/targets/full" full /TYPE=FULL
+expect_status full 0
+same_tree full "$work/sample/root" "$work/targets/full"
+rm -rf "$work/targets/compact" "$work/targets/custom" "$work/targets/full"
+# A page's text named but not on disk 1: status 1 before anything.
+rm -rf "$work/nolicence"
+cp -R "$work/sample" "$work/nolicence"
+rm "$work/nolicence/DISK1/LICENSE.TXT"
+before=$(machine)
+install "$work/nolicence/DISK1" "$work/targets/nolicence" nolicence
+expect_status "licence missing" 1
+expect_log "licence missing" "setup.ini names License=LICENSE.TXT, but disk 1 has no"
+[ "$(machine)" = "$before" ] || fail "licence missing: the machine changed"
+rm -rf "$work/nolicence" "$work/without"
 
 echo "== a generated tree on many disks"
 g="$work/generated"
@@ -273,7 +335,7 @@ fi
 echo "== a target that is not a full path"
 before=$(machine)
 log="$work/relative.log"
-wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null
+wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT '/D=VELKOR' "/LOG=$(winpath "$log")" </dev/null
 status=$?
 expect_status "relative target" 1
 expect_log "relative target" "must be a full path"
@@ -322,7 +384,7 @@ else
     ln -s "$small" "$WINEPREFIX/dosdevices/t:"
     before=$(machine)
     log="$work/full.log"
-    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
+    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
     status=$?
     expect_status "drive too small" 1
     expect_log "drive too small" "not enough space"
@@ -336,7 +398,7 @@ else
     mkdir "$small/VELKOR"
     printf 'an older version\r\n' >"$small/VELKOR/VELKOR.EXE"
     before=$(machine; files "$small")
-    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
+    wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT '/D=T:\VELKOR' "/LOG=$(winpath "$log")" </dev/null
     status=$?
     expect_status "drive full half-way" 1
     expect_log "drive full half-way" "rolled back: nothing was changed"

@@ -6,6 +6,7 @@
 //
 //   ui_driver TITLE TARGET [--shots DIR] [--swap FLOPPY SET] [--mend BAD GOOD]
 //             [--cancel-at-prompt] [--keys] [--start-program] [--quit]
+//             [--cancel-at-licence] [--type N] [--untick N]
 //
 // --swap: a disk prompt is answered by emptying FLOPPY and copying
 // SET\DISKn into it. --mend: a damaged-file box is answered by copying GOOD
@@ -13,7 +14,12 @@
 // answered with Cancel, and the question that follows with Yes. --keys: the
 // pages are driven with the keyboard alone (Esc on the welcome page, N to
 // stay, Enter on each page and on the question, Esc on the finish page) and
-// TARGET must be the folder the page proposes. --start-program: the finish
+// TARGET must be the folder the page proposes. Licence and information
+// pages are passed with Next, or Enter with --keys (the licence accepted
+// first, with Alt+A under --keys; with
+// --cancel-at-licence declined and Setup left); on the choice page --type N
+// picks the Nth type and --untick N clears the Nth component's box. The
+// finish page's read-me box is cleared. --start-program: the finish
 // page's "Start" box is left as it is instead of cleared. --quit: Cancel on
 // the welcome page, and Yes to the question whether to quit. The driver ends
 // with the engine's exit status in its last line ("engine exit status N") and 0
@@ -52,6 +58,9 @@ bool cancelAtPrompt = false;
 bool useKeys = false;
 bool startProgram = false;
 bool quitAtWelcome = false;
+bool cancelAtLicense = false;
+int chooseType = -1;  // --type N: the Nth radio button of the choice page
+int untick = -1;      // --untick N: the Nth component's box cleared
 int shotNumber = 0;
 
 std::string TextOf(HWND window) {
@@ -185,6 +194,16 @@ void Press(HWND dialog, int id) {
                reinterpret_cast<LPARAM>(button));
 }
 
+// A radio button or check box clicked as a user would: it changes its own
+// state and tells its page.
+void Click(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  WaitFor("button " + std::to_string(id) + " to be shown", [&] {
+    return button && IsWindowEnabled(button) && IsWindowVisible(button);
+  });
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
 void PressSheetButton(HWND sheet, int button, int id) {
   HWND control = GetDlgItem(sheet, id);
   WaitFor("the sheet's button " + std::to_string(id) + " to be enabled", [&] {
@@ -199,6 +218,16 @@ void Type(HWND window, BYTE key) {
   Sleep(300);
   keybd_event(key, 0, 0, 0);
   keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// Alt and a key, as a user takes a control by its underlined letter.
+void TypeAlt(HWND window, BYTE key) {
+  SetForegroundWindow(window);
+  Sleep(300);
+  keybd_event(VK_MENU, 0, 0, 0);
+  keybd_event(key, 0, 0, 0);
+  keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
 }
 
 void RemoveTree(const std::string& path) {
@@ -355,6 +384,107 @@ int DriveUninstaller() {
   return 0;
 }
 
+// The first line of a page's text box.
+std::string FirstLine(HWND control) {
+  std::string text = TextOf(control);
+  size_t end = text.find_first_of("\r\n");
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+bool IsEnabledNext(HWND sheet) {
+  return IsWindowEnabled(GetDlgItem(sheet, kWizardNext)) != 0;
+}
+
+// The pages of the packager's texts that may follow the welcome page: the
+// licence (Next only once it is accepted) and the information. Returns
+// false when the licence was declined and Setup left (--cancel-at-licence).
+bool PassTextPages(HWND sheet, HANDLE engine) {
+  for (;;) {
+    HWND page = nullptr;
+    WaitFor("the page after the welcome", [&] {
+      page = CurrentPage(sheet);
+      return page && IsWindowVisible(page) &&
+             !GetDlgItem(page, IDC_WELCOME_TEXT);
+    });
+    if (!GetDlgItem(page, IDC_INFO_TEXT)) return true;
+    printf("page: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
+           FirstLine(GetDlgItem(page, IDC_INFO_TEXT)).c_str());
+    if (GetDlgItem(page, IDC_ACCEPT)) {
+      Sleep(300);
+      printf("licence: Next %s before accepting\n",
+             IsEnabledNext(sheet) ? "enabled" : "disabled");
+      Shoot("license");
+      if (cancelAtLicense) {
+        Click(page, IDC_DECLINE);
+        Sleep(300);
+        printf("licence: Next %s after declining\n",
+               IsEnabledNext(sheet) ? "enabled" : "disabled");
+        PressSheetButton(sheet, PSBTN_CANCEL, IDCANCEL);
+        HWND quit = nullptr;
+        WaitFor("the question whether to quit", [&] {
+          return (quit = FindDialogWith(IDNO, sheet)) != nullptr;
+        });
+        Press(quit, IDYES);
+        EndWithEngine(engine);
+        return false;
+      }
+      if (useKeys) {
+        TypeAlt(sheet, 'A');  // "I &accept the agreement"
+      } else {
+        Click(page, IDC_ACCEPT);
+      }
+      WaitFor("Next after accepting", [&] { return IsEnabledNext(sheet); });
+      printf("licence: Next enabled after accepting\n");
+    } else {
+      Shoot("information");
+    }
+    if (useKeys) {
+      Type(sheet, VK_RETURN);
+    } else {
+      PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+    }
+    WaitFor("the page to change", [&] { return CurrentPage(sheet) != page; });
+  }
+}
+
+// The choice page, when there is one: the type of --type, the box of
+// --untick cleared; the components' boxes and the space are printed.
+void PassChoicePage(HWND sheet) {
+  HWND page = nullptr;
+  WaitFor("the page after the destination", [&] {
+    page = CurrentPage(sheet);
+    return page && IsWindowVisible(page) && !GetDlgItem(page, IDC_TARGET_EDIT);
+  });
+  if (!GetDlgItem(page, IDC_TYPE_FIRST)) return;
+  if (chooseType >= 0) Click(page, IDC_TYPE_FIRST + chooseType);
+  if (untick >= 0) {
+    Sleep(300);
+    Click(page, IDC_COMPONENT_FIRST + untick);
+  }
+  Sleep(300);
+  for (int t = 0; t < 4; ++t) {
+    HWND radio = GetDlgItem(page, IDC_TYPE_FIRST + t);
+    if (IsWindowVisible(radio))
+      printf("type: %s%s\n", TextOf(radio).c_str(),
+             SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED ? " (chosen)"
+                                                                   : "");
+  }
+  for (int c = 0; c < 6; ++c) {
+    HWND box = GetDlgItem(page, IDC_COMPONENT_FIRST + c);
+    if (IsWindowVisible(box))
+      printf("component: %s%s\n", TextOf(box).c_str(),
+             SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? " (ticked)"
+                                                                 : "");
+  }
+  printf("choice: %s\n", TextOf(GetDlgItem(page, IDC_CHOICE_SPACE)).c_str());
+  Shoot("choice");
+  if (useKeys) {
+    Type(sheet, VK_RETURN);
+  } else {
+    PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+  }
+}
+
 // A stop before the wizard: the engine's one message box, read and closed.
 int DriveRefusal() {
   HWND box = nullptr;
@@ -392,6 +522,12 @@ int main(int argc, char** argv) {
     } else if (option == "--swap" && i + 2 < argc) {
       swapFloppy = argv[++i];
       swapSet = argv[++i];
+    } else if (option == "--cancel-at-licence") {
+      cancelAtLicense = true;
+    } else if (option == "--type" && i + 1 < argc) {
+      chooseType = atoi(argv[++i]);
+    } else if (option == "--untick" && i + 1 < argc) {
+      untick = atoi(argv[++i]);
     } else if (option == "--quit") {
       quitAtWelcome = true;
     } else if (option == "--keys") {
@@ -420,7 +556,9 @@ int main(int argc, char** argv) {
       OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
   if (!engine) Fail("cannot open the engine's process");
 
-  WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  HWND welcome = WaitForPage(sheet, IDC_WELCOME_TEXT, "welcome");
+  printf("welcome: %s\n", TextOf(GetDlgItem(welcome, IDC_HEADING)).c_str());
+  printf("button: %s\n", TextOf(GetDlgItem(sheet, kWizardNext)).c_str());
   printf("centre on the welcome page: %s\n", CentreColour().c_str());
   Shoot("welcome");
   if (quitAtWelcome) {
@@ -445,6 +583,7 @@ int main(int argc, char** argv) {
   } else {
     PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
   }
+  if (!PassTextPages(sheet, engine)) return 0;
 
   HWND page = WaitForPage(sheet, IDC_TARGET_EDIT, "destination");
   const bool folderExisted =
@@ -486,6 +625,7 @@ int main(int argc, char** argv) {
       Press(question, IDYES);
     }
   }
+  PassChoicePage(sheet);
 
   bool progressShot = false;
   DWORD start = GetTickCount();
@@ -514,6 +654,16 @@ int main(int argc, char** argv) {
       AnswerDiskPrompt(prompt);
       continue;
     }
+    if (current && GetDlgItem(current, IDC_INFO_TEXT) &&
+        IsWindowVisible(current)) {
+      printf("page: %s: %s\n", TextOf(GetDlgItem(current, IDC_HEADING)).c_str(),
+             FirstLine(GetDlgItem(current, IDC_INFO_TEXT)).c_str());
+      Shoot("information-after");
+      PressSheetButton(sheet, PSBTN_NEXT, kWizardNext);
+      WaitFor("the page to change",
+              [&] { return CurrentPage(sheet) != current; });
+      continue;
+    }
     HWND damaged = FindDialogWith(IDRETRY, sheet);
     if (damaged) {
       Shoot("damaged-file");
@@ -533,6 +683,12 @@ int main(int argc, char** argv) {
   page = CurrentPage(sheet);
   printf("finish: %s: %s\n", TextOf(GetDlgItem(page, IDC_HEADING)).c_str(),
          TextOf(GetDlgItem(page, IDC_FINISH_TEXT)).c_str());
+  HWND readmeBox = GetDlgItem(page, IDC_OPEN_README);
+  if (readmeBox && IsWindowVisible(readmeBox)) {
+    printf("finish: %s\n", TextOf(readmeBox).c_str());
+    SendMessageTimeoutA(readmeBox, BM_SETCHECK, BST_UNCHECKED, 0,
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  }
   HWND startBox = GetDlgItem(page, IDC_START_PROGRAM);
   if (startBox && IsWindowVisible(startBox)) {
     printf("finish: %s\n", TextOf(startBox).c_str());

@@ -39,7 +39,7 @@ product() { [ -d "$1" ] && (cd "$1" && find . -type f ! -name '.*' -exec md5sum 
 # install TARGET NAME: the sample from DISK1, silent; sets status.
 install() {  # install TARGET NAME [OPTION]
   log="$work/$2.log"
-  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" ${3:-} </dev/null
+  wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT "/D=$(winpath "$1")" "/LOG=$(winpath "$log")" ${3:-} </dev/null
   status=$?
 }
 uninstall() {  # uninstall TARGET NAME: UNINSTAL.EXE /S; sets status

@@ -23,7 +23,8 @@ diskcheck() {
   for a in "$@"; do
     if [ "${a#/}" != "$a" ]; then args+=("$(native_path "$a")"); else args+=("$a"); fi
   done
-  "${emulator[@]}" "$bin/diskcheck$suffix" "${args[@]}"
+  # A check that waited on a FIFO would hang the test run: it is ended.
+  timeout 120 "${emulator[@]}" "$bin/diskcheck$suffix" "${args[@]}"
 }
 work=$(mktemp -d "${TMPDIR:-/tmp}/diskloom-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -80,6 +81,13 @@ lineno_of() { tr -d '\r' <"$set_base/DISK1/setup.inf" | awk -F, -v d="$1" '$1 + 
 f2=$(path_of 2) f3=$(path_of 3) f4=$(path_of 4)
 w2=${f2//\//\\} w3=${f3//\//\\}
 
+# A page's text that setup.ini names, gone from DISK1.
+damaged nolicence
+rm "$work/nolicence/DISK1/LICENSE.TXT"
+check nolicence 1 "$work/nolicence" && pass
+reports nolicence "DISK1: setup.ini names License=LICENSE.TXT, but DISK1 has no such file"
+reports nolicence "diskcheck: 1 problem"
+
 damaged truncated
 size=$(stat -c %s "$work/truncated/DISK2/$f2")
 truncate -s $((size - 100)) "$work/truncated/DISK2/$f2"
@@ -101,6 +109,27 @@ check source 1 "$work/source" && reports source "DISK3: $w3 (setup.inf line $(li
 damaged missing
 rm "$work/missing/DISK4/$f4"
 check missing 1 "$work/missing" && reports missing "DISK4: ${f4//\//\\} (setup.inf line $(lineno_of 4)) is missing"
+
+# A FIFO as setup.inf, as a disk's file or as the tree's file is reported,
+# never opened (a read would wait for a writer that never comes).
+damaged fifos
+rm "$work/fifos/DISK1/setup.inf"; mkfifo "$work/fifos/DISK1/setup.inf"
+check fifos 1 "$work/fifos" &&
+  reports fifos "setup.inf is not a regular file (a device or a pipe)"
+damaged fifofile
+rm "$work/fifofile/DISK4/$f4" "$work/fifofile/$f3"
+mkfifo "$work/fifofile/DISK4/$f4" "$work/fifofile/$f3"
+check fifofile 1 "$work/fifofile" && {
+  reports fifofile "DISK4: ${f4//\//\\} (setup.inf line $(lineno_of 4)) is not a regular file (a device or a pipe)"
+  reports fifofile "DISK3: $w3 (setup.inf line $(lineno_of 3)): the product tree's file is not a regular file (a device or a pipe)"
+}
+
+# Control bytes of names are shown as \xNN, as the builder shows them.
+damaged control
+printf 'x' >"$work/control/DISK2/root/E$(printf '\033')[31mX$(printf '\a\r').DAT"
+check control 1 "$work/control" &&
+  reports control 'DISK2: root\E\x1B[31mX\x07\x0D.DAT is on the disk, but no setup.inf line lists it'
+grep -q "$(printf '[\033\a]')" "$work/control.raw" && fail "control: raw control bytes in the report" || pass
 
 damaged unlisted
 printf 'extra' >"$work/unlisted/DISK2/root/EXTRA.DAT"
@@ -154,7 +183,7 @@ check notree 0 "$work/notree" && reports notree "the files were not compared wit
 # but takes two 2048-byte clusters.
 check dmf 0 --format dmf "$set_base" && {
   for n in 1 2 3 4; do reports dmf "DISK$n fits a 1680 KB DMF image: "; done
-  reports dmf "DISK1 fits a 1680 KB DMF image: 604160 bytes and 6 root entries to spare"
+  reports dmf "DISK1 fits a 1680 KB DMF image: 600064 bytes and 4 root entries to spare"
 }
 small=$work/small
 cp -R "$sample" "$small"

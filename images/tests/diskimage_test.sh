@@ -251,6 +251,30 @@ refused "a label holds at most 11 characters" di --label ABCDEFGHIJKL "$tree" "$
 refused "unknown option --size" di --size 1440 "$tree" "$work/out/x.img"
 refused "give one FOLDER and one IMAGE" di "$tree"
 refused "SOURCE_DATE_EPOCH is \"yesterday\"" sde_yesterday "$tree" "$work/out/x.img"
+# What is neither a file nor a folder is refused by name, never read as an
+# empty file: a FIFO and (as root) a device node in the tree, and a file of
+# 4 GiB or more (sparse here), whose size a FAT entry cannot count.
+mkdir -p "$work/trees/fifo" "$work/trees/device" "$work/trees/huge"
+mkfifo "$work/trees/fifo/PIPE"
+truncate -s 4G "$work/trees/huge/HUGE.BIN"
+refused "PIPE: not a regular file (a device or a pipe); an image holds only files and folders" \
+  di "$work/trees/fifo" "$work/out/x.img"
+refused "HUGE.BIN: 4294967296 bytes; an image holds only files below 4 GiB (4294967296 bytes)" \
+  di "$work/trees/huge" "$work/out/x.img"
+# A device node or a FIFO as the IMAGE is left as it is: never written
+# through (which could wait for ever) nor replaced by a file.
+mkfifo "$work/out-pipe"
+targets=("$work/out-pipe")
+if [ "$(id -u)" = 0 ] && mknod "$work/trees/device/NULL" c 1 3 && mknod "$work/out-null" c 1 3; then
+  refused "NULL: not a regular file (a device or a pipe)" di "$work/trees/device" "$work/out/x.img"
+  targets+=("$work/out-null")
+fi
+for target in "${targets[@]}"; do
+  refused "$(native_path "$target"): not a regular file (a device or a pipe); it is left as it is" \
+    timeout 60 "${emulator[@]}" "$bin/diskimage$suffix" "$(native_path "$tree")" "$(native_path "$target")"
+  [ -p "$target" ] || [ -c "$target" ] && pass || fail "$target was replaced: $(ls -l "$target")"
+done
+
 # An image there before stays as it was when a run fails.
 cp "$work/empty.img" "$work/kept.img"
 di "$work/trees/colon" "$work/kept.img" 2>/dev/null && fail "colon tree accepted"
@@ -322,13 +346,13 @@ for f in 1440 1200 2880 dmf dmf1024; do
   [ "$(cat "$base/DISKS.M3U")" = "$(printf '%s\n' "${images[@]}")" ] && pass || { fail "$f: DISKS.M3U"; cat "$base/DISKS.M3U"; }
   rm -f "$base"/DISK*.IMG
 done
-# Disk 1's root holds only names in one case per part: the label and nine
+# Disk 1's root holds only names in one case per part: the label and eleven
 # short entries, no long-name entry (attributes 0F), where long names took
-# eighteen. The DMF root folder is the 512 bytes after the boot sector and
+# two entries for each. The DMF root folder is the 512 bytes after the boot sector and
 # the two FATs of 3 sectors.
 di --format dmf "$base/DISK1" "$work/disk1.img" >/dev/null
 root_entries() { od -An -v -tu1 -j 3584 -N 512 -w32 "$1" | awk -v want="${2:-}" '$1 != 0 && (want == "" || $12 == want)' | wc -l; }
-[ "$(root_entries "$work/disk1.img")" -eq 10 ] && [ "$(root_entries "$work/disk1.img" 15)" -eq 0 ] &&
+[ "$(root_entries "$work/disk1.img")" -eq 12 ] && [ "$(root_entries "$work/disk1.img" 15)" -eq 0 ] &&
   mdir -i "$work/disk1.img" :: | grep -q '^launcher exe ' && mdir -i "$work/disk1.img" :: | grep -q '^root  *<DIR>' && pass ||
   { fail "disk 1's root: $(root_entries "$work/disk1.img") entries: $(mdir -i "$work/disk1.img" ::)"; }
 

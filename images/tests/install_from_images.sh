@@ -81,7 +81,7 @@ install() {
   local engine=$folder/${from#*:}
   engine=${engine//\\//}/_install.ovr
   local status=0
-  w "$engine" "$from" /S "/D=C:\\$name" "/LOG=C:\\$name.log" </dev/null >/dev/null 2>&1 || status=$?
+  w "$engine" "$from" /S /ACCEPT "/D=C:\\$name" "/LOG=C:\\$name.log" </dev/null >/dev/null 2>&1 || status=$?
   rm -f "$prefix/dosdevices/$letter:"
   if [ "$status" -ne 0 ]; then
     echo "$from: the engine ended with status $status; its log:"; cat "$log" 2>/dev/null

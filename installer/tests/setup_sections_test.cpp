@@ -257,6 +257,10 @@ const FileCase kFiles[] = {
      "HKCU, Software\\V, A, dword, 1\n  \nHKCU, Software\\V, B, dword, 2\n",
      nullptr, 2},
     {"[ registry ]\nHKCU, Software\\V, A, dword, 1", nullptr, 1},
+    // The engine's other sections are read by their own readers.
+    {"[Types]\nfull, Typical\n[Components]\nmain, Program, full, root\\*\n"
+     "[Messages]\nWelcome=Hello\n[Registry]\nHKCU, Software\\V, A, dword, 1\n",
+     nullptr, 1},
     {"[Setup]\r\nTitle=V\r\n[Sounds]\r\n",
      "setup.ini line 3: unknown "
      "section [Sounds]"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "support/tests/memory_faults.h"
@@ -60,6 +61,39 @@ TEST_F(RecordArrayTest, GrowsByExactlyOneSlotPerRecord) {
   Fill(array, "BC");
   EXPECT_EQ(array.BlockBytes(), 1536u);
   EXPECT_EQ(Letters(array), "ABC");
+}
+
+// A table of many thousand lines grows its block a few times, not once per
+// record; inserting and removing give what an exact array gives.
+TEST_F(RecordArrayTest, ADoublingArrayGrowsItsBlockRarely) {
+  RecordArray array(kLine, RecordGrowth::kDoubling);
+  std::set<uint32_t> blockSizes;
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    char letter = static_cast<char>('A' + i % 26);
+    ASSERT_EQ(array.AppendRecord(Record(letter).data()), 1);
+    blockSizes.insert(array.BlockBytes());
+    expected += letter;
+  }
+  EXPECT_EQ(Letters(array), expected);
+  EXPECT_LE(blockSizes.size(), 8u);  // 8, 16, 32, ... 1024 slots
+  EXPECT_GE(array.BlockBytes(), 512u * 1000);
+  EXPECT_LE(array.BlockBytes(), 2 * 512u * 1000);
+
+  for (RecordGrowth growth : {RecordGrowth::kExact, RecordGrowth::kDoubling}) {
+    RecordArray small(kLine, growth);
+    Fill(small, "ABCD");
+    EXPECT_EQ(small.InsertRecord(Record('X').data(), 1), 1);
+    EXPECT_EQ(small.InsertRecord(Record('Y').data(), 7), 0);
+    EXPECT_EQ(small.RemoveRecord(0), 1);
+    EXPECT_EQ(small.RemoveRecord(3), 1);
+    EXPECT_EQ(small.AppendRecord(Record('Z').data()), 1);
+    EXPECT_EQ(Letters(small), "XBCZ");
+    small.Clear();
+    EXPECT_EQ(small.BlockBytes(), 0u);
+    Fill(small, "Q");
+    EXPECT_EQ(Letters(small), "Q");
+  }
 }
 
 TEST_F(RecordArrayTest, InsertPlacesTheRecordAtItsIndex) {

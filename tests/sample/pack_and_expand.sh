@@ -108,7 +108,7 @@ while IFS= read -r rel; do
 done < <(cd "$base/system" && find . -mindepth 1 -type d -printf '%P\n')
 target="$work/installed"
 status=0
-run "$base/DISK1/_install.ovr" "$(native_path "$base/DISK1")" /S "/D=$(native_path "$target")" \
+run "$base/DISK1/_install.ovr" "$(native_path "$base/DISK1")" /S /ACCEPT "/D=$(native_path "$target")" \
   "/LOG=$(native_path "$work/install.log")" </dev/null || status=$?
 # The install adds its uninstaller (UNINSTAL.EXE and UNINSTAL.LOG).
 listing() { (cd "$1" && find . -type f ! -name '.*' ! -name UNINSTAL.EXE ! -name UNINSTAL.LOG -exec md5sum {} + | sort -k 2); }
