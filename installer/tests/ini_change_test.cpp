@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Names of their own, apart from the sample's: other tests install the
+// sample into the same Wine prefix meanwhile.
 class Report : public UninstallObserver {
  public:
   void LogLine(const char* text) override { log += std::string(text) + "\n"; }
@@ -31,7 +33,7 @@ class Report : public UninstallObserver {
 
 const char kLines[] =
     "[IniFiles]\r\n"
-    "{win}\\WIN.INI, Extensions, vlk, {app}\\VELKOR.EXE ^.vlk, deletekey\r\n"
+    "{win}\\WIN.INI, Extensions, cvt, {app}\\VELKOR.EXE ^.cvt, deletekey\r\n"
     "{win}\\WIN.INI, Windows, Run, velkor, keep\r\n"
     "{win}\\WIN.INI, Colors, Window, 1 2 3\r\n"
     "{app}\\VELKOR.INI, Paths, Data, {app}\\DATA\r\n"
@@ -77,7 +79,7 @@ class IniChangeTest : public ::testing::Test {
   void Clear() {
     // On NT some sections of any WIN.INI and SYSTEM.INI live in the
     // registry (the file mapping goes by name): they go key by key.
-    for (const char* key : {"txt", "vlk"}) {
+    for (const char* key : {"txt", "cvt"}) {
       RemoveProfileKey(WinIni().c_str(), "Extensions", key);
     }
     RemoveProfileKey(WinIni().c_str(), "Windows", "Run");
@@ -104,7 +106,7 @@ class IniChangeTest : public ::testing::Test {
     std::string ini = Target() + "\\VELKOR.INI";
     std::string text;
     text += "WIN.INI " + Value(WinIni(), "Extensions", "txt") + "|" +
-            Value(WinIni(), "Extensions", "vlk") + "|" +
+            Value(WinIni(), "Extensions", "cvt") + "|" +
             Value(WinIni(), "Windows", "Run") + "|" +
             Value(WinIni(), "Colors", "Window") + "\n";
     text +=
@@ -150,8 +152,8 @@ TEST_F(IniChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
   const std::string before = Snapshot();
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  EXPECT_EQ(Value(WinIni(), "Extensions", "vlk"),
-            Target() + "\\VELKOR.EXE ^.vlk");
+  EXPECT_EQ(Value(WinIni(), "Extensions", "cvt"),
+            Target() + "\\VELKOR.EXE ^.cvt");
   EXPECT_EQ(Value(WinIni(), "Windows", "Run"), "the user's");
   EXPECT_EQ(Value(WinIni(), "Colors", "Window"), "1 2 3");
   EXPECT_EQ(Value(Target() + "\\VELKOR.INI", "Paths", "Data"),
@@ -180,15 +182,15 @@ TEST_F(IniChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
 TEST_F(IniChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  WriteProfileValue(WinIni().c_str(), "Extensions", "vlk", "other.exe ^.vlk");
+  WriteProfileValue(WinIni().c_str(), "Extensions", "cvt", "other.exe ^.cvt");
   WriteProfileValue(SystemIni().c_str(), "Velkor", "Port", "2");
   Report report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-  EXPECT_EQ(Value(WinIni(), "Extensions", "vlk"), "other.exe ^.vlk");
+  EXPECT_EQ(Value(WinIni(), "Extensions", "cvt"), "other.exe ^.cvt");
   EXPECT_EQ(Value(SystemIni(), "Velkor", "Port"), "2");
   EXPECT_EQ(Value(Target() + "\\VELKOR.INI", "Paths", "Data"), "-");
   std::string kept = ReadFileBytes(Target() + "/" + kUninstallLogName);
-  EXPECT_NE(kept.find("; kept [Extensions] vlk in " + WinIni() +
+  EXPECT_NE(kept.find("; kept [Extensions] cvt in " + WinIni() +
                       ": it changed since the install"),
             std::string::npos)
       << kept;

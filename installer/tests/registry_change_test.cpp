@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Names of their own, apart from the sample's: other tests install the
+// sample into the same Wine prefix meanwhile.
 class Report : public UninstallObserver {
  public:
   void LogLine(const char* text) override { log += std::string(text) + "\n"; }
@@ -34,12 +36,12 @@ class Report : public UninstallObserver {
 const char kLines[] =
     "[Setup]\r\nTitle=ignored here\r\n"
     "[Registry]\r\n"
-    "HKLM, Software\\Velkor\\Product, Path, string, {app}, deletekey\r\n"
-    "HKLM, Software\\Velkor\\Product\\Sub, , none, , \r\n"
-    "HKCR, .vlk, , string, Velkor.Document, deletekey\r\n"
-    "HKCU, Software\\Velkor\\Product, Runs, dword, 0, keep\r\n"
-    "HKCU, Software\\Velkor\\Product, Fresh, dword, 7, keep\r\n"
-    "HKLM, Software\\Velkor\\Shared, Blob, binary, 01 02 03\r\n"
+    "HKLM, Software\\CoreTest\\Product, Path, string, {app}, deletekey\r\n"
+    "HKLM, Software\\CoreTest\\Product\\Sub, , none, , \r\n"
+    "HKCR, .cvt, , string, Corev.Document, deletekey\r\n"
+    "HKCU, Software\\CoreTest\\Product, Runs, dword, 0, keep\r\n"
+    "HKCU, Software\\CoreTest\\Product, Fresh, dword, 7, keep\r\n"
+    "HKLM, Software\\CoreTest\\Shared, Blob, binary, 01 02 03\r\n"
     "HKLM, Software\\Other, Existing, expand, %WINDIR%\\{{new}\r\n"
     "HKLM, Software\\Other, Gone, string, x, deletevalue\r\n";
 
@@ -51,17 +53,17 @@ std::string Snapshot() {
     const char* key;
     const char* name;  // nullptr: the key only
   } places[] = {
-      {kRegistryMachine, "Software\\Velkor", nullptr},
-      {kRegistryMachine, "Software\\Velkor\\Product", nullptr},
-      {kRegistryMachine, "Software\\Velkor\\Product", "Path"},
-      {kRegistryMachine, "Software\\Velkor\\Product\\Sub", nullptr},
-      {kRegistryClasses, ".vlk", nullptr},
-      {kRegistryClasses, ".vlk", ""},
-      {kRegistryUser, "Software\\Velkor\\Product", nullptr},
-      {kRegistryUser, "Software\\Velkor\\Product", "Runs"},
-      {kRegistryUser, "Software\\Velkor\\Product", "Fresh"},
-      {kRegistryMachine, "Software\\Velkor\\Shared", nullptr},
-      {kRegistryMachine, "Software\\Velkor\\Shared", "Blob"},
+      {kRegistryMachine, "Software\\CoreTest", nullptr},
+      {kRegistryMachine, "Software\\CoreTest\\Product", nullptr},
+      {kRegistryMachine, "Software\\CoreTest\\Product", "Path"},
+      {kRegistryMachine, "Software\\CoreTest\\Product\\Sub", nullptr},
+      {kRegistryClasses, ".cvt", nullptr},
+      {kRegistryClasses, ".cvt", ""},
+      {kRegistryUser, "Software\\CoreTest\\Product", nullptr},
+      {kRegistryUser, "Software\\CoreTest\\Product", "Runs"},
+      {kRegistryUser, "Software\\CoreTest\\Product", "Fresh"},
+      {kRegistryMachine, "Software\\CoreTest\\Shared", nullptr},
+      {kRegistryMachine, "Software\\CoreTest\\Shared", "Blob"},
       {kRegistryMachine, "Software\\Other", nullptr},
       {kRegistryMachine, "Software\\Other", "Existing"},
       {kRegistryMachine, "Software\\Other", "Gone"},
@@ -127,7 +129,7 @@ class RegistryChangeTest : public ::testing::Test {
     fs::create_directories(scratch_.Path("system"));
     // What was there before: a value the keep line leaves, a value that is
     // replaced (longer than one journal record holds), one that goes.
-    Write(kRegistryUser, "Software\\Velkor\\Product", "Runs", kRegistryDword,
+    Write(kRegistryUser, "Software\\CoreTest\\Product", "Runs", kRegistryDword,
           std::string("\x05\0\0\0", 4));
     Write(kRegistryMachine, "Software\\Other", "Existing", kRegistryBinary,
           std::string(333, '\x7f') + "end");
@@ -135,7 +137,7 @@ class RegistryChangeTest : public ::testing::Test {
           Text("old"));
     Write(kRegistryMachine, "Software\\Other", "Mine", kRegistryString,
           Text("the user's"));
-    Write(kRegistryClasses, ".vlk", "", kRegistryString, Text("Old.Document"));
+    Write(kRegistryClasses, ".cvt", "", kRegistryString, Text("Old.Document"));
   }
   void TearDown() override {
     SetInstallFault(-1);
@@ -143,10 +145,10 @@ class RegistryChangeTest : public ::testing::Test {
     Clear();
   }
   void Clear() {
-    RemoveRegistryTree(kRegistryMachine, "Software\\Velkor");
+    RemoveRegistryTree(kRegistryMachine, "Software\\CoreTest");
     RemoveRegistryTree(kRegistryMachine, "Software\\Other");
-    RemoveRegistryTree(kRegistryUser, "Software\\Velkor");
-    RemoveRegistryTree(kRegistryClasses, ".vlk");
+    RemoveRegistryTree(kRegistryUser, "Software\\CoreTest");
+    RemoveRegistryTree(kRegistryClasses, ".cvt");
   }
   std::string Target() { return scratch_.Path("velkor"); }
   InstallOutcome Install(RecordingObserver& observer,
@@ -182,31 +184,31 @@ class RegistryChangeTest : public ::testing::Test {
 TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Product", "Path"),
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\CoreTest\\Product", "Path"),
             Text(Target().c_str()));
   EXPECT_TRUE(
-      RegistryKeyExists(kRegistryMachine, "Software\\Velkor\\Product\\Sub"));
-  EXPECT_EQ(Value(kRegistryClasses, ".vlk", ""), Text("Velkor.Document"));
-  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Runs"),
+      RegistryKeyExists(kRegistryMachine, "Software\\CoreTest\\Product\\Sub"));
+  EXPECT_EQ(Value(kRegistryClasses, ".cvt", ""), Text("Corev.Document"));
+  EXPECT_EQ(Value(kRegistryUser, "Software\\CoreTest\\Product", "Runs"),
             std::string("\x05\0\0\0", 4));
-  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Fresh"),
+  EXPECT_EQ(Value(kRegistryUser, "Software\\CoreTest\\Product", "Fresh"),
             std::string("\x07\0\0\0", 4));
-  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Shared", "Blob"),
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\CoreTest\\Shared", "Blob"),
             "\x01\x02\x03");
   EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Existing"),
             Text("%WINDIR%\\{new}"));
   std::string log = observer.Log();
-  EXPECT_NE(log.find("wrote the registry value HKCR\\.vlk\\(default)"),
+  EXPECT_NE(log.find("wrote the registry value HKCR\\.cvt\\(default)"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("kept the registry value HKCU\\Software\\Velkor\\Product"
+  EXPECT_NE(log.find("kept the registry value HKCU\\Software\\CoreTest\\Product"
                      "\\Runs: it is there"),
             std::string::npos)
       << log;
   std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
-  EXPECT_NE(record.find("regtree=HKCR,\".vlk\"\r\n"), std::string::npos)
+  EXPECT_NE(record.find("regtree=HKCR,\".cvt\"\r\n"), std::string::npos)
       << record;
-  EXPECT_NE(record.find("regkey=HKLM,\"Software\\Velkor\"\r\n"),
+  EXPECT_NE(record.find("regkey=HKLM,\"Software\\CoreTest\"\r\n"),
             std::string::npos)
       << record;
   EXPECT_NE(record.find("regvalue=HKLM,3,3,"), std::string::npos) << record;
@@ -214,21 +216,21 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
   Report report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   // Gone: what the install made, the deletekey keys, the deletevalue value.
-  EXPECT_FALSE(RegistryKeyExists(kRegistryMachine, "Software\\Velkor"))
+  EXPECT_FALSE(RegistryKeyExists(kRegistryMachine, "Software\\CoreTest"))
       << report.log;
-  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".vlk"));
+  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".cvt"));
   EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Gone"), "-");
   // Kept: the keep lines' values (and so their key), a value that was
   // there before, the user's own.
-  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Runs"),
+  EXPECT_EQ(Value(kRegistryUser, "Software\\CoreTest\\Product", "Runs"),
             std::string("\x05\0\0\0", 4));
-  EXPECT_EQ(Value(kRegistryUser, "Software\\Velkor\\Product", "Fresh"),
+  EXPECT_EQ(Value(kRegistryUser, "Software\\CoreTest\\Product", "Fresh"),
             std::string("\x07\0\0\0", 4));
   EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Existing"),
             Text("%WINDIR%\\{new}"));
   EXPECT_EQ(Value(kRegistryMachine, "Software\\Other", "Mine"),
             Text("the user's"));
-  EXPECT_NE(report.log.find("removed the registry key HKCR\\.vlk and all "
+  EXPECT_NE(report.log.find("removed the registry key HKCR\\.cvt and all "
                             "below it"),
             std::string::npos)
       << report.log;
@@ -237,24 +239,24 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
 TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  Write(kRegistryMachine, "Software\\Velkor\\Product", "Path", kRegistryString,
+  Write(kRegistryMachine, "Software\\CoreTest\\Product", "Path", kRegistryString,
         Text("D:\\ELSEWHERE"));
-  Write(kRegistryMachine, "Software\\Velkor\\Shared", "Blob", kRegistryBinary,
+  Write(kRegistryMachine, "Software\\CoreTest\\Shared", "Blob", kRegistryBinary,
         "\x01\x02\x04");
   Report report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Product", "Path"),
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\CoreTest\\Product", "Path"),
             Text("D:\\ELSEWHERE"));
-  EXPECT_EQ(Value(kRegistryMachine, "Software\\Velkor\\Shared", "Blob"),
+  EXPECT_EQ(Value(kRegistryMachine, "Software\\CoreTest\\Shared", "Blob"),
             "\x01\x02\x04");
-  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".vlk"));
+  EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".cvt"));
   std::string kept = ReadFileBytes(Target() + "/" + kUninstallLogName);
-  EXPECT_NE(kept.find("; kept the registry key HKLM\\Software\\Velkor\\Product:"
-                      " the value HKLM\\Software\\Velkor\\Product\\Path "
+  EXPECT_NE(kept.find("; kept the registry key HKLM\\Software\\CoreTest\\Product:"
+                      " the value HKLM\\Software\\CoreTest\\Product\\Path "
                       "changed since the install"),
             std::string::npos)
       << kept << report.log;
-  EXPECT_NE(kept.find("; kept the registry value HKLM\\Software\\Velkor\\"
+  EXPECT_NE(kept.find("; kept the registry value HKLM\\Software\\CoreTest\\"
                       "Shared\\Blob: it changed since the install"),
             std::string::npos)
       << kept;
