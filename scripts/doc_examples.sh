@@ -12,7 +12,8 @@
 # stands for the checkout's top folder: out/sample is the sample there).
 #
 #   doc_examples.sh --check    fails, showing the difference, when a doc's
-#                              example is not what the programs print now
+#                              example is not what the programs print now;
+#                              also runs the README's first disk set
 #   doc_examples.sh --write    writes what they print into the docs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,10 +73,48 @@ example compress-szexpand 'mkdir try && cp out/sample/root/LICENSE.TXT try/ && c
   'szexpand LICENSE.TXT COPY.TXT; echo "exit status $?"' \
   'compress NOTHERE.TXT NOTHERE.TX_; echo "exit status $?"'
 
+# The README's first disk set of your own, its commands run as written (a
+# check only): in a home of its own, where ~/diskloom is a checkout whose
+# out/sample is the one above and ~/myproduct is the sample's product; the
+# set must pack, check, image and install under Wine, giving every file of
+# the product (names that begin with a dot are left out, as the builder
+# leaves them).
+first_set_runs() {
+  local home=$work/home script status=0
+  mkdir -p "$home/diskloom"
+  ln -s "$work/out" "$home/diskloom/out"
+  ln -s "$root/kit" "$home/diskloom/kit"
+  ln -s "$root/build" "$home/diskloom/build"
+  cp -R examples/sample/root "$home/myproduct"
+  script=$(awk '$0 == "## A first disk set of your own" { on = 1; next }
+    on && /^## / { exit }
+    on && /^```/ { code = !code; next }
+    on && code' README.md)
+  [ -n "$script" ] || { echo "doc examples: README.md shows no commands under 'A first disk set of your own'"; return 1; }
+  export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  timeout 300 wineboot -i </dev/null >/dev/null 2>&1 && timeout 300 wineserver -w || true
+  (cd "$home" && HOME=$home timeout 600 bash -e -c "$script" </dev/null >"$work/first-set.log" 2>&1) || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$work/first-set.log"
+    echo "doc examples: the README's first disk set ended with status $status"
+  elif (cd "$home/myproduct" && find . -type f ! -name '.*' | while IFS= read -r f; do
+          cmp "$f" "$WINEPREFIX/drive_c/MYPROD/$f" 2>&1 || true; done) | grep .; then
+    echo "doc examples: the README's first disk set did not install the product into C:\\MYPROD"
+    status=1
+  else
+    echo "doc examples: the README's first disk set packs, checks, images and installs as written"
+  fi
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  return "$status"
+}
+first_set=0
+[ "$mode" = --check ] && { first_set_runs || first_set=1; }
+
 # Writes into a copy of each doc (or into the doc itself) every example
 # that it marks; fails on a marker with no example and on an example that
 # no doc marks, so that neither can go unchecked.
-python3 - "$mode" "$work/examples" docs/*.md <<'EOF'
+status=0
+python3 - "$mode" "$work/examples" docs/*.md <<'EOF' || status=1
 import os, re, subprocess, sys
 mode, examples, docs = sys.argv[1], sys.argv[2], sys.argv[3:]
 made = {n: open(os.path.join(examples, n)).read() for n in os.listdir(examples)}
@@ -125,3 +164,4 @@ else:
     print('doc examples: every example is what the programs print now')
 sys.exit(1 if errors or (changed and mode == '--check') else 0)
 EOF
+[ "$status" -eq 0 ] && [ "$first_set" -eq 0 ]

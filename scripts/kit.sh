@@ -87,10 +87,13 @@ for kit in "$stage/$win" "$stage/$linux"; do
   put kit/setup/LANG-DE.INI "$kit/setup/LANG-DE.INI" 644
   put kit/setup/LANG-FR.INI "$kit/setup/LANG-FR.INI" 644
 done
-put_text_crlf README.md "$stage/$win/README.txt"
+# The packager's guide, with the kit's version: CR LF in the Windows
+# archive, LF in the Linux one.
+sed "s/@VERSION@/$version/g" kit/README.txt.in >"$build/README.txt"
+put_text_crlf "$build/README.txt" "$stage/$win/README.txt"
 put_text_crlf LICENSE "$stage/$win/LICENSE"
 put_text_crlf THIRD-PARTY-NOTICES "$stage/$win/THIRD-PARTY-NOTICES"
-put README.md "$stage/$linux/README.md" 644
+put "$build/README.txt" "$stage/$linux/README.txt" 644
 put LICENSE "$stage/$linux/LICENSE" 644
 put THIRD-PARTY-NOTICES "$stage/$linux/THIRD-PARTY-NOTICES" 644
 

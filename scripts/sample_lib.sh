@@ -3,9 +3,10 @@
 # sample product laid out with them, so that the documentation's examples
 # are the packager's first run.
 
-# Release builds as the kit makes them (no debug information in the programs
-# that go onto the disks), in folders of their own so that the test command's
-# build/native and build/win32 keep their settings.
+# Release builds as the kit makes them, so that the sample's disks carry the
+# programs a packager gets (their sizes decide what fits on DISK1), in
+# folders of their own so that the test command's build/native and
+# build/win32 keep their settings.
 sample_native=build/sample-native
 sample_win32=build/sample-win32
 

@@ -239,8 +239,8 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
 TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  Write(kRegistryMachine, "Software\\CoreTest\\Product", "Path", kRegistryString,
-        Text("D:\\ELSEWHERE"));
+  Write(kRegistryMachine, "Software\\CoreTest\\Product", "Path",
+        kRegistryString, Text("D:\\ELSEWHERE"));
   Write(kRegistryMachine, "Software\\CoreTest\\Shared", "Blob", kRegistryBinary,
         "\x01\x02\x04");
   Report report;
@@ -251,10 +251,11 @@ TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
             "\x01\x02\x04");
   EXPECT_FALSE(RegistryKeyExists(kRegistryClasses, ".cvt"));
   std::string kept = ReadFileBytes(Target() + "/" + kUninstallLogName);
-  EXPECT_NE(kept.find("; kept the registry key HKLM\\Software\\CoreTest\\Product:"
-                      " the value HKLM\\Software\\CoreTest\\Product\\Path "
-                      "changed since the install"),
-            std::string::npos)
+  EXPECT_NE(
+      kept.find("; kept the registry key HKLM\\Software\\CoreTest\\Product:"
+                " the value HKLM\\Software\\CoreTest\\Product\\Path "
+                "changed since the install"),
+      std::string::npos)
       << kept << report.log;
   EXPECT_NE(kept.find("; kept the registry value HKLM\\Software\\CoreTest\\"
                       "Shared\\Blob: it changed since the install"),

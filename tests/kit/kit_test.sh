@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The kit as a packager downloads it: checks the archives against SHA256SUMS,
-# unpacks each into an empty folder, checks that every file the kit's
-# documentation lists is there, lays out a small product as that
-# documentation tells a newcomer to, packs it with the kit's own diskloom
-# (natively from the Linux archive, diskloom.exe under Wine from the
-# Windows one), expands every
-# packed file back with the kit's szexpand, checks the set with diskcheck,
-# makes its floppy images with diskimage, and installs the Windows set
-# silently with the kit's engine under Wine.
+# The kit as a packager downloads it, following its own guide (README.txt):
+# checks the archives against SHA256SUMS, unpacks each into an empty folder,
+# checks that every file the guide lists is there, lays out a small product
+# (the guide's steps 2 and 3), and runs every command of the guide's "Using
+# the kit" exactly as written: the bash lines in the Linux archive's base
+# directory (packing, checking, imaging, and the silent install under
+# Wine), the command-prompt lines with Wine's cmd in the Windows archive's,
+# unpacked as the guide's C:\MYSET. Then it expands every packed file back
+# with the kit's szexpand, checks each image with fsck.fat and compares the
+# installed files with the product. docs/kit.md must show the same commands.
 #
 #   kit_test.sh KIT-DIR WORK-DIR
 # KIT-DIR holds what scripts/kit.sh wrote; WORK-DIR is emptied and used for
@@ -15,13 +16,11 @@
 set -euo pipefail
 
 kit=$(cd "$1" && pwd)
-# The lists of the kit's files are those of its documentation.
-docs=$(cd "$(dirname "$0")/../../docs" && pwd)
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-
+docs=$(cd "$(dirname "$0")/../../docs" && pwd)
 failures=0
 fail() { echo "kit test: $*"; failures=$((failures + 1)); }
 
@@ -32,18 +31,65 @@ version=${zip#diskloom-}
 version=${version%-win32.zip}
 [ "$tgz" = "diskloom-$version-linux-x86_64.tar.gz" ] || fail "the archives carry different versions: $zip, $tgz"
 
-# Every file that the table under HEADING names (in backticks in
-# the first column) must be in the unpacked folder.
-check_listed_files() {  # check_listed_files DOC HEADING FOLDER
-  local names
-  names=$(tr -d '\r' <"$1" | awk -v h="$2" '
-    $0 == h { on = 1; next }
-    on && /^#/ { exit }
-    on && /^\| `/ { split($0, c, "|"); n = split(c[2], f, "`"); for (i = 2; i <= n; i += 2) print f[i] }')
-  [ -n "$names" ] || { fail "$1 has no list of files under '$2'"; return; }
+# The lines of the guide's section HEADING (a title underlined with dashes),
+# without the title and without CRs.
+guide_section() {  # guide_section GUIDE HEADING
+  tr -d '\r' <"$1" | awk -v h="$2" 'p == h && /^-+$/ { on = 1; p = $0; next }
+    on && /^-+$/ { exit }
+    on { print }
+    { p = $0 }'
+}
+
+# The guide lists the Windows archive's files; the Linux archive holds the
+# same, the programs of the top folder without ".exe".
+check_listed_files() {  # check_listed_files GUIDE FOLDER linux|win32
+  local names name
+  names=$(guide_section "$1" "1. What is in the kit" | sed -n 's/^  \([^ ]\+\)  .*/\1/p')
+  [ -n "$names" ] || { fail "$1 lists no files under '1. What is in the kit'"; return; }
   while IFS= read -r name; do
-    [ -e "$3/$name" ] || fail "$(basename "$3") lacks $name, which $(basename "$1") lists"
+    [ "$3" = linux ] && [ "${name#*/}" = "$name" ] && name=${name%.exe}
+    [ -e "$2/$name" ] || fail "$(basename "$2") lacks $name, which its README.txt lists"
   done <<<"$names"
+}
+
+# Every file that docs/kit.md's table under HEADING names (in backticks in
+# the first column) is in FOLDER too.
+check_doc_table() {  # check_doc_table HEADING FOLDER
+  local names name
+  names=$(awk -v h="$1" '$0 == h { on = 1; next }
+    on && /^#/ { exit }
+    on && /^\| `/ { split($0, c, "|"); n = split(c[2], f, "`"); for (i = 2; i <= n; i += 2) print f[i] }' "$docs/kit.md")
+  [ -n "$names" ] || { fail "docs/kit.md has no list of files under '$1'"; return; }
+  while IFS= read -r name; do
+    [ -e "$2/$name" ] || fail "$(basename "$2") lacks $name, which docs/kit.md lists"
+  done <<<"$names"
+}
+
+# The commands after PROMPT ("$" or "C:\MYSET>") in the lines on standard
+# input; those of the guide's "Using the kit"; those of docs/kit.md's.
+prompt_lines() {  # prompt_lines PROMPT
+  awk -v p="$1 " '{ sub(/^ +/, "") } index($0, p) == 1 { print substr($0, length(p) + 1) }'
+}
+guide_commands() {  # guide_commands GUIDE PROMPT
+  guide_section "$1" "2. Using the kit" | prompt_lines "$2"
+}
+doc_commands() {  # doc_commands PROMPT
+  awk '$0 == "## Using the kit" { on = 1; next } on && /^## / { exit } on' "$docs/kit.md" | prompt_lines "$1"
+}
+
+# Runs each line with RUN in BASE, as typed; each must end with status 0.
+run_guide() {  # run_guide BASE GUIDE PROMPT RUN...
+  local base=$1 guide=$2 prompt=$3 line status lines=0
+  shift 3
+  while IFS= read -r line; do
+    status=0
+    (cd "$base" && timeout 600 "$@" "$line" </dev/null >"$work/step.txt" 2>&1) || status=$?
+    [ "$status" -eq 0 ] || { fail "'$prompt $line' ended with status $status"; cat "$work/step.txt"; }
+    lines=$((lines + 1))
+  done < <(guide_commands "$guide" "$prompt")
+  # Steps 4 to 6: pack, check, image, install.
+  [ "$lines" -ge 4 ] || fail "$guide: only $lines commands after '$prompt' in 'Using the kit'"
+  echo "$lines commands of the guide run as written"
 }
 
 # Each of the kit's own programs names the archive's version.
@@ -56,25 +102,37 @@ check_versions() {  # check_versions RUN BASE SUFFIX
 }
 native() { "$@"; }
 
-# diskcheck on the set (sound, exit 0), then an image of each disk, each of
-# the format's exact size and clean by fsck.fat.
-check_and_image() {  # check_and_image RUN BASE SUFFIX
-  local run=$1 base=$2 suffix=$3 status=0 disk
-  (cd "$base" && $run "./diskcheck$suffix" --size 1200 . </dev/null >"$work/check.txt" 2>&1) || status=$?
-  [ "$status" -eq 0 ] || { fail "diskcheck$suffix says the set is not sound (status $status)"; cat "$work/check.txt"; }
-  status=0
-  (cd "$base" && $run "./diskimage$suffix" --all . </dev/null >"$work/image.txt" 2>&1) || status=$?
-  [ "$status" -eq 0 ] || { fail "diskimage$suffix --all ended with status $status"; cat "$work/image.txt"; }
-  for disk in "$base"/DISK[0-9]*; do
+# An image of each disk, of the format's exact size and clean by fsck.fat.
+check_images() {  # check_images BASE
+  local disk images=0
+  for disk in "$1"/DISK[0-9]*; do
     [ -d "$disk" ] || continue
     [ "$(stat -c %s "$disk.IMG" 2>/dev/null)" = 1474560 ] || { fail "no 1.44 MB image for $(basename "$disk")"; continue; }
     fsck.fat -n "$disk.IMG" >/dev/null 2>&1 || fail "fsck.fat finds faults in $(basename "$disk").IMG"
+    images=$((images + 1))
   done
-  echo "$(tr -d '\r' <"$work/check.txt" | tail -1); $(ls "$base"/DISK*.IMG | wc -l) images"
+  echo "$images images, each clean"
+}
+
+# What the guide's silent install put into C:\TRY and the system folder
+# is the product; the log ends with "exit status 0". Then what it installed
+# goes, for the next archive's install.
+check_installed() {  # check_installed BASE
+  local base=$1 target=$WINEPREFIX/drive_c/TRY installed=0 file
+  [ "$(tr -d '\r' <"$WINEPREFIX/drive_c/TRY.LOG" 2>/dev/null | tail -1)" = "exit status 0" ] ||
+    fail "C:\\TRY.LOG does not end with 'exit status 0'"
+  while IFS= read -r file; do
+    cmp -s "$base/root/$file" "$target/$file" || { fail "C:\\TRY\\$file is not the product's root/$file"; continue; }
+    installed=$((installed + 1))
+  done < <(cd "$base/root" && find . -type f | sed 's|^\./||')
+  cmp -s "$base/system/HELPER.DLL" "$WINEPREFIX/drive_c/windows/system32/HELPER.DLL" ||
+    fail "the system folder has no HELPER.DLL from system/"
+  echo "$installed files of root/ and one of system/ installed"
+  rm -rf "$target" "$WINEPREFIX/drive_c/TRY.LOG" "$WINEPREFIX/drive_c/windows/system32/HELPER.DLL"
 }
 
 # The product: a few folders, an empty file, a name with a blank, and enough
-# incompressible bytes for two disks of SIZE=1200.
+# incompressible bytes for two disks of SIZE=1440.
 lay_out_product() {  # lay_out_product BASE
   mkdir -p "$1/root/doc" "$1/root/data/more" "$1/system"
   head -c 700000 /dev/urandom >"$1/root/data/BIG1.DAT"
@@ -108,57 +166,55 @@ check_disk_set() {  # check_disk_set BASE EXPAND...
   local files
   files=$(cd "$base" && find root system -type f | wc -l)
   [ "$lines" -eq "$files" ] || fail "$base: setup.inf lists $lines files, the product has $files"
-  echo "$lines files packed on $(cd "$base" && ls -d DISK* | wc -l) disks and expanded back"
+  echo "$lines files packed on $(find "$base" -maxdepth 1 -type d -name 'DISK*' | wc -l) disks and expanded back"
 }
+
+# The guide's last step installs under Wine, from either archive.
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
+timeout 300 wineserver -w || true
+wine_path() { printf 'Z:%s' "${1//\//\\}"; }
+wine_expand() { timeout 120 wine "$base/szexpand.exe" "$(wine_path "$1")" "$(wine_path "$2")"; }
+wine_run() { timeout 300 wine "$@"; }
 
 echo "== the Linux archive"
 mkdir "$work/linux"
 tar -C "$work/linux" -xzf "$kit/$tgz"
 base=$work/linux/diskloom-$version-linux-x86_64
 [ -d "$base" ] || fail "$tgz does not unpack into diskloom-$version-linux-x86_64/"
-check_listed_files "$docs/kit.md" "### The Linux archive" "$base"
+guide=$base/README.txt
+grep -q $'\r' "$guide" && fail "the Linux archive's README.txt has CR LF line ends"
+check_listed_files "$guide" "$base" linux
+check_doc_table "### The Linux archive" "$base"
+# docs/kit.md shows the packagers the same commands.
+for prompt in '$' 'C:\MYSET>'; do
+  [ "$(doc_commands "$prompt")" = "$(guide_commands "$guide" "$prompt")" ] ||
+    fail "docs/kit.md's 'Using the kit' does not show the guide's commands after '$prompt'"
+done
 check_versions native "$base" ""
 lay_out_product "$base"
-status=0
-(cd "$base" && ./diskloom SIZE=1200 </dev/null >"$work/linux.console" 2>&1) || status=$?
-[ "$status" -eq 0 ] || { fail "diskloom ended with status $status"; cat "$work/linux.console"; }
+run_guide "$base" "$guide" '$' bash -c
 check_disk_set "$base" "$base/szexpand"
-check_and_image native "$base" ""
+check_images "$base"
+check_installed "$base"
 
 echo "== the Windows archive, under Wine"
 mkdir "$work/win32"
 unzip -q "$kit/$zip" -d "$work/win32"
-base=$work/win32/diskloom-$version-win32
-[ -d "$base" ] || fail "$zip does not unpack into diskloom-$version-win32/"
-check_listed_files "$docs/kit.md" "### The Windows archive" "$base"
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
-wine_path() { printf 'Z:%s' "${1//\//\\}"; }
-wine_expand() { timeout 120 wine "$base/szexpand.exe" "$(wine_path "$1")" "$(wine_path "$2")"; }
-wine_run() { timeout 300 wine "$@"; }
+[ -d "$work/win32/diskloom-$version-win32" ] || fail "$zip does not unpack into diskloom-$version-win32/"
+# Unpacked where the guide has it: C:\MYSET.
+base=$WINEPREFIX/drive_c/MYSET
+mv "$work/win32/diskloom-$version-win32" "$base"
+guide=$base/README.txt
+[ "$(grep -c $'\r$' "$guide")" = "$(wc -l <"$guide")" ] || fail "the Windows archive's README.txt has lines without CR LF"
+check_listed_files "$guide" "$base" win32
+check_doc_table "### The Windows archive" "$base"
 check_versions wine_run "$base" .exe
 lay_out_product "$base"
-status=0
-(cd "$base" && timeout 600 wine ./diskloom.exe SIZE=1200 </dev/null >"$work/win32.console" 2>&1) || status=$?
-[ "$status" -eq 0 ] || { fail "diskloom.exe ended with status $status"; cat "$work/win32.console"; }
+run_guide "$base" "$guide" 'C:\MYSET>' wine cmd /c
 check_disk_set "$base" wine_expand
-check_and_image wine_run "$base" .exe
-
-echo "== a silent install of the packed set, under Wine"
-# As a user's machine would run it from the disk: the engine from DISK1.
-target=$WINEPREFIX/drive_c/KITTEST
-status=0
-timeout 300 wine "$base/DISK1/_install.ovr" "$(wine_path "$base/DISK1")" /S '/D=C:\KITTEST' \
-  "/LOG=$(wine_path "$work/install.log")" </dev/null >"$work/install.console" 2>&1 || status=$?
-[ "$status" -eq 0 ] || { fail "the engine ended with status $status"; cat "$work/install.log" "$work/install.console" 2>/dev/null; }
-installed=0
-while IFS= read -r file; do
-  cmp -s "$base/root/$file" "$target/$file" || fail "C:\\KITTEST\\$file is not the product's root/$file"
-  installed=$((installed + 1))
-done < <(cd "$base/root" && find . -type f | sed 's|^\./||')
-cmp -s "$base/system/HELPER.DLL" "$WINEPREFIX/drive_c/windows/system32/HELPER.DLL" ||
-  fail "the system folder has no HELPER.DLL from system/"
-echo "$installed files of root/ and one of system/ installed"
+check_images "$base"
+check_installed "$base"
 timeout 60 wineserver -k >/dev/null 2>&1 || true
 
 if [ "$failures" -ne 0 ]; then
