@@ -12,6 +12,7 @@
 #include "engine/ui_placement.h"
 #include "engine/uninstaller.h"
 #include "installer/setup_manifest_reader.h"
+#include "installer/setup_sections.h"
 
 namespace {
 
@@ -48,8 +49,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   EngineSetup setup;
   RecordArray manifest(sizeof(ManifestEntry), RecordGrowth::kDoubling);
   char message[kManifestMessageRoom];
-  if (!LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
-                       sizeof message)) {
+  SetupSections sections;
+  // The list sections are read whole here, so that a bad line stops the
+  // engine before it changes anything.
+  int loaded = LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
+                               sizeof message) &&
+               ReadSetupSections(setup.iniPath, &sections, message,
+                                 sizeof message);
+  setup.sections = &sections;
+  if (!loaded) {
     if (setup.silent) return ReportSilentFailure(setup, message);
     MessageBoxA(nullptr, message, setup.title, MB_OK | MB_ICONSTOP);
     return kInstallFailed;

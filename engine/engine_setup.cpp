@@ -2,6 +2,8 @@
 
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
+#include "platform/shortcuts.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -69,7 +71,15 @@ int InstallTo(const EngineSetup& setup, const char* target,
     observer.LogLine("cannot tell where the engine itself is");
     return kInstallFailed;
   }
+  // {win} and {group}: "" where this machine has none.
+  char windows[kPathRoom] = "", group[kPathRoom] = "";
+  if (!WindowsFolder(windows, sizeof windows)) windows[0] = '\0';
+  if (!setup.group[0] || !StartMenuProgramsFolder(group, sizeof group) ||
+      !AppendPathPart(group, sizeof group, setup.group)) {
+    group[0] = '\0';
+  }
+  ProductSections product = {setup.sections, windows, group};
   return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,
                     setup.journalPath[0] ? setup.journalPath : nullptr,
-                    &uninstall);
+                    &uninstall, &product);
 }

@@ -6,6 +6,7 @@
 #include "installer/install_choices_reader.h"
 #include "installer/install_observer.h"
 #include "installer/install_run.h"
+#include "installer/setup_sections.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 
@@ -52,6 +53,7 @@ struct EngineSetup {
   char manifestPath[kPathRoom];  // where setup.inf was read
   const RecordArray* manifest;   // its lines, every one checked; with
                                  // [Types], those the choice installs
+  const SetupSections* sections;  // setup.ini's list sections, checked
 
   // The machine.
   char systemFolder[kPathRoom];  // GetSystemDirectoryA

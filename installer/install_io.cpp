@@ -1,5 +1,7 @@
 #include "installer/install_io.h"
 
+#include "platform/profile.h"
+#include "platform/registry.h"
 #include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
 
@@ -78,6 +80,20 @@ int InstallWriteSharedCount(const char* path, uint32_t count) {
 int InstallWriteUninstallEntry(const char* key, const char* displayName,
                                const char* uninstallString) {
   return Granted() && WriteUninstallEntry(key, displayName, uninstallString);
+}
+
+int InstallMakeRegistryKey(int32_t root, const char* key) {
+  return Granted() && MakeRegistryKey(root, key);
+}
+
+int InstallWriteRegistryValue(int32_t root, const char* key, const char* name,
+                              uint32_t type, const void* bytes, uint32_t size) {
+  return Granted() && WriteRegistryValue(root, key, name, type, bytes, size);
+}
+
+int InstallWriteProfileValue(const char* file, const char* section,
+                             const char* key, const char* value) {
+  return Granted() && WriteProfileValue(file, section, key, value);
 }
 
 int InstallWriteUninstallValue(const char* key, const char* name,

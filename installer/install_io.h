@@ -35,5 +35,10 @@ int InstallSetWriteDate(FileHandle file, int year, int month, int day);
 int InstallWriteSharedCount(const char* path, uint32_t count);
 int InstallWriteUninstallEntry(const char* key, const char* displayName,
                                const char* uninstallString);
+int InstallMakeRegistryKey(int32_t root, const char* key);
+int InstallWriteRegistryValue(int32_t root, const char* key, const char* name,
+                              uint32_t type, const void* bytes, uint32_t size);
+int InstallWriteProfileValue(const char* file, const char* section,
+                             const char* key, const char* value);
 int InstallWriteUninstallValue(const char* key, const char* name,
                                const char* value);

@@ -13,41 +13,10 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "installer/journal_record.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
-
-enum class JournalAction : int32_t {
-  kMadeFolder = 1,     // path: a folder that was not there
-  kPlacedFile = 2,     // path: a file that was not there
-  kReplacedFile = 3,   // path: a file to replace; kept: the empty placeholder
-                       // made beside it for the old file
-  kPendingFile = 4,    // path: a file in use; kept: the new one beside it,
-                       // which replaces it when Windows next starts
-  kMovedAside = 5,     // path, kept: the old file is now at kept
-  kTemporaryFile = 6,  // path: a destination beside which new files are
-                       // about to be made (".NAME.xxxxxxxx.tmp")
-  kCommitted = 7,      // everything is in: only the old copies are left to
-                       // delete
-  kCountedShared = 8,  // path: a shared system file whose count goes up;
-                       // kept: its count before, in decimal
-  kRegisteredUninstall = 9,  // path: the Uninstall key written; kept: "1"
-                             // when it was there before (it then stays)
-  kMadeShortcut = 10,        // path: a shortcut file that was not there
-  kMadeProgmanGroup = 11,    // path: a Program Manager group that was not there
-  kMadeProgmanItem = 12,     // path: its group; kept: the item's title
-  kSealedLog = 13,  // path: the Uninstall key given the log's digest; kept:
-                    // the digest it held before, "" when none
-};
-
-// Room for the temporary names made beside a destination path.
-constexpr uint32_t kJournalPathRoom = kPathRoom + 32;
-
-struct JournalRecord {
-  int32_t action;  // a JournalAction
-  char path[kJournalPathRoom];
-  char kept[kJournalPathRoom];
-};
 
 class InstallJournal {
  public:
@@ -95,6 +64,12 @@ class InstallJournal {
   int NoteProgmanGroup(const char* group, InstallObserver& observer);
   int NoteProgmanItem(const char* group, const char* title,
                       InstallObserver& observer);
+  // Records a change of a kind of the change table (change_kinds.h) before
+  // it is made. 1 when recorded.
+  int NoteChange(JournalAction action, const char* path, const char* kept,
+                 InstallObserver& observer) {
+    return Append(action, path, kept, observer);
+  }
   // The i-th record, oldest first.
   int Record(uint32_t i, JournalRecord* record) const {
     return records_.GetRecord(record, i);

@@ -3,10 +3,12 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
+#include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
@@ -106,7 +108,8 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer, const char* journalPath,
-                          const UninstallSetup* uninstall) {
+                          const UninstallSetup* uninstall,
+                          const ProductSections* product) {
   // Expanded files would take the place of the set's compressed ones.
   char disk[kPathRoom];
   if (TargetOverlapsDisks(manifest, disk1Folder, places.target, disk,
@@ -153,6 +156,21 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     } else if (drives[d].needed > drives[d].available) {
       LogFormatted(observer, "not enough space for %s: %U bytes needed, %U bytes free",
           drives[d].folder, drives[d].needed, drives[d].available);
+      return kInstallFailed;
+    }
+  }
+
+  // The sections' fields are filled in and checked before anything changes.
+  RecordArray iniFiles(sizeof(IniChange));
+  RecordArray registry(sizeof(RegistryChange));
+  if (product && product->sections) {
+    PlaceholderFolders folders = {places.target, places.systemFolder,
+                                  product->windowsFolder,
+                                  product->groupFolder, disk1Folder, ""};
+    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
+                           observer) ||
+        !PrepareRegistryChanges(product->sections->registry, folders,
+                                registry, observer)) {
       return kInstallFailed;
     }
   }
@@ -254,6 +272,11 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
   }
 
+  if (outcome == kInstalled &&
+      (!ApplyIniChanges(iniFiles, journal, observer) ||
+       !ApplyRegistryChanges(registry, journal, observer))) {
+    outcome = kInstallFailed;
+  }
   if (outcome == kInstalled && uninstall &&
       !RecordForUninstall(*uninstall, places.target, journal, observer)) {
     outcome = kInstallFailed;

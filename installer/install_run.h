@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "installer/setup_sections.h"
 #include "installer/uninstall_record.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
@@ -37,6 +38,14 @@ struct DriveSpace {
 };
 constexpr int kMaxDrives = 2;
 
+// What setup.ini's list sections add to an install, and the folders of
+// their placeholders that the install itself does not know ("" for none).
+struct ProductSections {
+  const SetupSections* sections;
+  const char* windowsFolder;  // {win}
+  const char* groupFolder;    // {group}
+};
+
 // The space the install needs per destination drive (at most kMaxDrives:
 // the target's and the system folder's, one entry when they share a drive).
 // 0 and a message when a destination does not fit in a path.
@@ -51,9 +60,11 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // journal there while it runs (an install already running there makes this
 // one fail before it starts). With `uninstall`, the files are followed by
 // the uninstaller, its log and the product's uninstall entry (see
-// RecordForUninstall).
+// RecordForUninstall). With `product`, its sections are carried out after
+// the files, in the order: registry, then the uninstall record.
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,
                           const char* journalPath = nullptr,
-                          const UninstallSetup* uninstall = nullptr);
+                          const UninstallSetup* uninstall = nullptr,
+                          const ProductSections* product = nullptr);

@@ -1,5 +1,6 @@
 #include "installer/journal_undo.h"
 
+#include "installer/change_kinds.h"
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_seal.h"
@@ -203,6 +204,11 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         break;
       case JournalAction::kCommitted:
         break;
+      default: {
+        const ChangeKind* kind = ChangeKindOfAction(record.action);
+        if (kind && !kind->undo(records, i, observer)) whole = 0;
+        break;
+      }
     }
   }
   return whole;

@@ -17,7 +17,9 @@
 
 #include <cstdint>
 
+#include "installer/checksum.h"
 #include "installer/install_observer.h"
+#include "installer/uninstall_line.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 
@@ -26,32 +28,6 @@ constexpr char kUninstallLogName[] = "UNINSTAL.LOG";
 // Longest key name under ...\CurrentVersion\Uninstall that every Windows
 // of the era takes.
 constexpr uint32_t kUninstallKeyMax = 63;
-
-enum class UninstallKind : int32_t {
-  kSection = 1,  // path: the key; note: the title
-  kFolder,
-  kFile,
-  kReplaced,
-  kShared,
-  kShortcut,
-  kNote,         // path: the text after "; "
-  kProgmanGroup,  // path: the group
-  kProgmanItem,   // path: the group; note: the item's title
-};
-
-struct UninstallEntry {
-  int32_t kind;  // an UninstallKind
-  uint32_t crc;
-  uint64_t size;
-  char path[kPathRoom + 96];
-  char note[kPathRoom];  // the title of a section
-};
-
-// The CRC-32 (as in zip) of a block of bytes.
-uint32_t Crc32Of(const void* bytes, uint32_t count);
-
-// The CRC-32 (as in zip) and size of a whole file. 1 when it was read.
-int FileChecksum(const char* path, uint64_t* size, uint32_t* crc);
 
 // The key a product's title gives: blanks kept, what a key name cannot hold
 // ("\" and controls) made "_", at most kUninstallKeyMax characters; "" titles

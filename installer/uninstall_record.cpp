@@ -1,5 +1,6 @@
 #include "installer/uninstall_record.h"
 
+#include "installer/change_kinds.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
@@ -192,8 +193,18 @@ int AppendSection(SealedWriter* out, const char* key, const char* title,
         kind = UninstallKind::kProgmanItem;
         CopyText(entry.note, sizeof entry.note, record.kept);
         break;
-      default:
+      default: {
+        // A change of the change table writes its own lines.
+        const ChangeKind* change = ChangeKindOfAction(record.action);
+        if (!change) continue;
+        if (!change->uninstallLines(record, line, sizeof line, observer)) {
+          LogFormatted(observer, "too long a line for the uninstall log: %s",
+                       record.path);
+          return 0;
+        }
+        if (!WriteSealed(out, line, TextLength(line))) return 0;
         continue;
+      }
     }
     if (SameTextNoCase(record.path, program) ||
         SameTextNoCase(record.path, logPath) ||

@@ -1,5 +1,6 @@
 #include "installer/uninstall_run.h"
 
+#include "installer/change_kinds.h"
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
@@ -356,8 +357,20 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
           stubborn.AppendRecord(&entry);
         }
         break;
-      default:
+      default: {
+        const ChangeKind* change = ChangeKindOfEntry(entry.kind);
+        if (!change || !change->reverse) break;
+        char text[kPathRoom * 3];
+        Reversal done =
+            change->reverse(entries, last, i, text, sizeof text);
+        if (text[0]) observer.LogLine(text);
+        if (done == Reversal::kFailed) whole = 0;
+        if (done == Reversal::kKept) {
+          CopyText(note.path, sizeof note.path, text);
+          kept.AppendRecord(&note);
+        }
         break;
+      }
     }
   }
   while (entries.Count() > last) entries.RemoveRecord(entries.Count() - 1);

@@ -22,3 +22,7 @@ int ReadSharedCount(const char* path, uint32_t* count);
 // Sets the count; 0 removes it. 1 when done. POSIX has no such register: its
 // counts live in this process only (enough for the tests of the core).
 int WriteSharedCount(const char* path, uint32_t count);
+
+// The Windows folder (GetWindowsDirectory), without a trailing backslash but
+// for a root ("C:\\"). 1 when known; never on POSIX.
+int WindowsFolder(char* folder, uint32_t room);

@@ -63,3 +63,5 @@ int WriteSharedCount(const char* path, uint32_t count) {
   c->count = count;
   return 1;
 }
+
+int WindowsFolder(char*, uint32_t) { return 0; }

@@ -83,3 +83,8 @@ int WriteSharedCount(const char* path, uint32_t count) {
   RegCloseKey(key);
   return done == ERROR_SUCCESS;
 }
+
+int WindowsFolder(char* folder, uint32_t room) {
+  UINT length = GetWindowsDirectoryA(folder, room);
+  return length != 0 && length < room;
+}

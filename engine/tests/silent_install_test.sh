@@ -239,6 +239,29 @@ copy_set() {
 }
 last_disk() { ls -d "$work/spoilt"/DISK* | sort -V | tail -1; }
 
+echo "== a bad line in setup.ini"
+# Reported with its number before anything is changed: no file, no key.
+for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye' \
+           '[Registry];HKLM, SYSTEM\CurrentControlSet\Services\Velkor, Start, dword, 2' \
+           '[Registry];HKLM, Software\Velkor\Bad, Count, dword, twelve' \
+           '[IniFiles];{win}\..\WIN.INI, Extensions, bad, x' \
+           '[IniFiles];{win}\WIN.INI, Extensions, bad' \
+           '[Sounds];Start=velkor.wav'; do
+  copy_set
+  printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"
+  number=$(wc -l <"$work/spoilt/DISK1/setup.ini")
+  # An unknown section is named at its heading.
+  case $bad in \[Sounds\]*) number=$((number - 1)) ;; esac
+  rm -rf "$work/targets/bad-line"
+  before=$(machine)
+  install "$work/spoilt/DISK1" "$work/targets/bad-line" bad-line
+  expect_status "bad line: $bad" 1
+  expect_log "bad line: $bad" "setup.ini line $number: "
+  [ "$(machine)" = "$before" ] || fail "bad line: $bad: the machine changed"
+  grep -q '^bad=' "$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null && fail "bad line: $bad: WIN.INI changed"
+  wine reg query 'HKLM\Software\Velkor\Bad' </dev/null >/dev/null 2>&1 && fail "bad line: $bad: a registry key was made"
+done
+
 echo "== a damaged file on the last disk"
 copy_set
 victim=$(find "$(last_disk)" -type f | head -1)

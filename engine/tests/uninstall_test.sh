@@ -70,6 +70,34 @@ expect_counts() {  # expect_counts CASE WANTED: every system file's count
 shortcuts() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor/$title.lnk" 2>/dev/null; }
 groups() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor" 2>/dev/null; }
 
+# value KEY NAME: "TYPE DATA" of a registry value as wine reg shows it, or
+# "none"; NAME "" for the default value.
+value() {
+  local got
+  if [ -z "$2" ]; then got=$(wine reg query "$1" /ve </dev/null 2>/dev/null)
+  else got=$(wine reg query "$1" /v "$2" </dev/null 2>/dev/null); fi
+  got=$(tr -d '\r' <<<"$got" | awk '/REG_/ {for (i = 1; i <= NF; ++i) if ($i ~ /^REG_/) {t = $i; $1 = ""; sub(/^.*REG_[A-Z_]+ +/, ""); print t, $0; exit}}')
+  [ -n "$got" ] && echo "$got" || echo none
+}
+# vlk: the sample's WIN.INI extension, from the file (the 9x family) or
+# from where NT maps that section; "none" without one.
+vlk() {
+  local got
+  got=$(tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null | sed -n '/^\[Extensions\]/,/^\[/p' | sed -n 's/^vlk=//p')
+  [ -n "$got" ] || got=$(value 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions' vlk | sed -n 's/^REG_SZ //p')
+  [ -n "$got" ] && echo "$got" || echo none
+}
+keyof() { wine reg query "$1" </dev/null >/dev/null 2>&1 && echo there || echo none; }
+# The sample's [Registry] lines, as the machine holds them.
+registry() {
+  echo "Path: $(value 'HKLM\Software\Velkor\Sample' Path)"
+  echo "Levels: $(value 'HKLM\Software\Velkor\Sample' Levels)"
+  echo ".vlk: $(value 'HKCR\.vlk' '')"
+  echo "Runs: $(value 'HKCU\Software\Velkor\Sample' Runs)"
+  echo "HKLM key: $(keyof 'HKLM\Software\Velkor')"
+  echo "vlk: $(vlk)"
+}
+
 # entries: how many uninstall entries name the sample.
 entries() { wine reg query "$uninstall_key" /s </dev/null 2>/dev/null | tr -d '\r' | grep -c "DisplayName.*REG_SZ.*$title"; }
 
@@ -89,8 +117,22 @@ t="$work/targets/velkor"
 mkdir -p "$t"
 printf 'the user'"'"'s own notes\r\n' >"$t/NOTES.TXT"
 printf 'not the sample'"'"'s\r\n' >"$system32/OTHERS.DLL"
+registry_before=$(registry)
+# A Runs value of the user's own: the keep line leaves it.
+wine reg add 'HKCU\Software\Velkor\Sample' /v Runs /t REG_DWORD /d 5 /f </dev/null >/dev/null 2>&1
 install "$t" first
 expect_status "first install" 0
+[ "$(value 'HKLM\Software\Velkor\Sample' Path)" = "REG_SZ $(winpath "$t")" ] ||
+  fail "first install: Path is $(value 'HKLM\Software\Velkor\Sample' Path)"
+[ "$(value 'HKLM\Software\Velkor\Sample' Levels)" = "REG_DWORD 0xc" ] ||
+  fail "first install: Levels is $(value 'HKLM\Software\Velkor\Sample' Levels)"
+[ "$(value 'HKCR\.vlk' '')" = "REG_SZ Velkor.Document" ] || fail "first install: .vlk is $(value 'HKCR\.vlk' '')"
+[ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x5" ] ||
+  fail "first install: the keep line overwrote Runs: $(value 'HKCU\Software\Velkor\Sample' Runs)"
+grep -qF "wrote the registry value HKLM\Software\Velkor\Sample\Path" "$log" || fail "first install: the log names no registry value"
+grep -qF 'regtree=HKCR,".vlk"' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no regtree line"
+[ "$(vlk)" = "$(winpath "$t")\VELKOR.EXE ^.vlk" ] || fail "first install: the WIN.INI extension is $(vlk)"
+grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no inikey line"
 system_installed=$(files "$system32")
 expect_counts "first install" 1
 link=$(shortcuts)
@@ -128,6 +170,12 @@ expect_counts "second uninstall" none
 [ "$(entries)" -eq 0 ] || fail "after the last uninstall the entry is still there"
 [ -z "$(shortcuts)$(groups)" ] || fail "after the last uninstall the shortcut is still there: $(shortcuts) $(groups)"
 [ "$(files "$system32")" = "$system_installed" ] || fail "the system folder is not as after the install"
+[ "$(keyof 'HKLM\Software\Velkor')" = none ] || fail "after the last uninstall HKLM\Software\Velkor is still there"
+[ "$(keyof 'HKCR\.vlk')" = none ] || fail "after the last uninstall HKCR\.vlk is still there"
+[ "$(vlk)" = none ] || fail "after the last uninstall the WIN.INI extension is still there: $(vlk)"
+[ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x5" ] || fail "the uninstall removed the keep value Runs"
+wine reg delete 'HKCU\Software\Velkor' /f </dev/null >/dev/null 2>&1
+[ "$(registry)" = "$registry_before" ] || fail "the registry is not as before: $(registry)"
 # The running uninstaller goes at the next start, and then nothing of the
 # sample is left: the user's notes stay, as do the system files (silent
 # mode keeps a shared file that no product counts any more).
@@ -143,12 +191,42 @@ t2="$work/targets/changed"
 install "$t2" changed
 expect_status "changed: install" 0
 printf 'edited by the user\r\n' >>"$t2/VELKOR.INI"
+wine reg add 'HKLM\Software\Velkor\Sample' /v Path /t REG_SZ /d 'D:\MOVED' /f </dev/null >/dev/null 2>&1
 uninstall "$t2" changed-uninstall
 expect_status "changed: uninstall" 0
 [ -f "$t2/VELKOR.INI" ] || fail "the changed file was removed"
 [ ! -f "$t2/VELKOR.EXE" ] || fail "an unchanged file was kept"
 tr -d '\r' <"$t2/UNINSTAL.LOG" | grep -qF "; kept $(winpath "$t2")\\VELKOR.INI: it changed since the install" ||
   { fail "the log does not name the changed file"; cat "$t2/UNINSTAL.LOG"; }
+[ "$(value 'HKLM\Software\Velkor\Sample' Path)" = 'REG_SZ D:\MOVED' ] || fail "the changed registry value was removed"
+[ "$(keyof 'HKCR\.vlk')" = none ] || fail "changed: an unchanged deletekey key was kept"
+tr -d '\r' <"$t2/UNINSTAL.LOG" | grep -qF "; kept the registry key HKLM\Software\Velkor\Sample: the value HKLM\Software\Velkor\Sample\Path changed since the install" ||
+  { fail "the log does not name the changed registry value"; cat "$t2/UNINSTAL.LOG"; }
+wine reg delete 'HKLM\Software\Velkor' /f </dev/null >/dev/null 2>&1
+
+echo "== a failed install puts the registry back"
+t5="$work/targets/failing"
+# The uninstaller's own place taken by a folder: the install fails after
+# its INI and registry changes.
+mkdir -p "$t5/UNINSTAL.EXE"
+wine reg add 'HKCR\.vlk' /ve /t REG_SZ /d Old.Document /f </dev/null >/dev/null 2>&1
+export_all() {
+  local k
+  tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null
+  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' \
+           'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions'; do
+    rm -f "$work/export.reg"
+    wine reg export "$k" "$(winpath "$work/export.reg")" </dev/null >/dev/null 2>&1 && tr -d '\r\0' <"$work/export.reg"
+    echo "-- $k"
+  done
+}
+exported=$(export_all)
+install "$t5" failing
+expect_status "failing install" 1
+grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing: the registry was not reached before the failure"
+grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
+[ "$(export_all)" = "$exported" ] || { fail "failing: the registry is not as before"; diff <(echo "$exported") <(export_all) | head; }
+wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
 
 echo "== a file in use"
 t3="$work/targets/in-use"

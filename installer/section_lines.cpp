@@ -1,0 +1,134 @@
+#include "installer/section_lines.h"
+
+#include "installer/install_text.h"
+
+namespace {
+
+const char* const kPlaceholders[] = {"app",   "sys", "win",
+                                     "group", "src", "tmp"};
+
+int IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The placeholder whose name starts at text (after its "{"): its index and
+// length with the "}", or -1.
+int PlaceholderAt(const char* text, uint32_t* length) {
+  for (int i = 0; i < 6; ++i) {
+    uint32_t n = TextLength(kPlaceholders[i]);
+    if (SamePrefixNoCase(text, kPlaceholders[i], n) && text[n] == '}') {
+      *length = n + 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int SplitSectionLine(const char* line, SectionFields* fields, char* message,
+                     uint32_t room) {
+  fields->count = 0;
+  const char* p = line;
+  for (;;) {
+    if (fields->count == kMaxSectionFields) {
+      CopyText(message, room, "too many fields");
+      return 0;
+    }
+    char* out = fields->field[fields->count++];
+    uint32_t n = 0;
+    while (IsBlank(*p)) ++p;
+    if (*p == '"') {
+      for (++p; *p && *p != '"'; ++p) {
+        if (n + 1 >= kSectionFieldRoom) {
+          CopyText(message, room, "a field is too long");
+          return 0;
+        }
+        out[n++] = *p;
+      }
+      if (*p != '"') {
+        CopyText(message, room, "a quote is not closed");
+        return 0;
+      }
+      ++p;
+      while (IsBlank(*p)) ++p;
+      if (*p && *p != ',') {
+        CopyText(message, room, "text after a closing quote");
+        return 0;
+      }
+    } else {
+      for (; *p && *p != ','; ++p) {
+        if (*p == '"') {
+          CopyText(message, room, "a quote inside a field");
+          return 0;
+        }
+        if (n + 1 >= kSectionFieldRoom) {
+          CopyText(message, room, "a field is too long");
+          return 0;
+        }
+        out[n++] = *p;
+      }
+      while (n > 0 && IsBlank(out[n - 1])) --n;
+    }
+    out[n] = '\0';
+    if (*p != ',') return 1;
+    ++p;
+  }
+}
+
+int CheckPlaceholders(const char* text, char* message, uint32_t room) {
+  for (const char* p = text; *p; ++p) {
+    if (*p != '{') continue;
+    if (p[1] == '{') {
+      ++p;
+      continue;
+    }
+    uint32_t length = 0;
+    if (PlaceholderAt(p + 1, &length) < 0) {
+      FormatText(message, room, "an unknown placeholder in \"%s\"", text);
+      return 0;
+    }
+    p += length;
+  }
+  return 1;
+}
+
+int HasParentStep(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    int starts = p == text || p[-1] == '\\' || p[-1] == '/';
+    if (starts && p[0] == '.' && p[1] == '.' &&
+        (p[2] == '\0' || p[2] == '\\' || p[2] == '/')) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
+                       char* out, uint32_t room) {
+  const char* values[] = {folders.app,   folders.sys, folders.win,
+                          folders.group, folders.src, folders.tmp};
+  uint32_t n = 0;
+  for (const char* p = text; *p; ++p) {
+    uint32_t length = 0;
+    int which = -1;
+    if (p[0] == '{' && p[1] == '{') {
+      ++p;
+    } else if (p[0] == '{') {
+      which = PlaceholderAt(p + 1, &length);
+    }
+    if (which >= 0) {
+      const char* folder = values[which];
+      if (!folder || !folder[0]) return 0;
+      for (; *folder; ++folder) {
+        if (n + 1 >= room) return 0;
+        out[n++] = *folder;
+      }
+      p += length;
+      continue;
+    }
+    if (n + 1 >= room) return 0;
+    out[n++] = *p;
+  }
+  if (room == 0) return 0;
+  out[n] = '\0';
+  return 1;
+}

@@ -1,0 +1,130 @@
+#include "installer/setup_sections.h"
+
+#include "installer/ini_section.h"
+#include "installer/install_text.h"
+#include "installer/registry_section.h"
+#include "installer/section_lines.h"
+#include "platform/file_io.h"
+
+namespace {
+
+enum class Section { kNone, kSetup, kRegistry, kIniFiles };
+
+struct NamedSection {
+  const char* name;
+  Section section;
+};
+
+// [Setup], [Types], [Components] and [Messages] are the engine's own,
+// read by their own readers.
+const NamedSection kSections[] = {{"Setup", Section::kSetup},
+                                  {"Types", Section::kSetup},
+                                  {"Components", Section::kSetup},
+                                  {"Messages", Section::kSetup},
+                                  {"Registry", Section::kRegistry},
+                                  {"IniFiles", Section::kIniFiles}};
+
+constexpr uint32_t kLineRoom = 1024;
+
+int IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// "[Name]" (blanks around allowed) into section; 0 when the name is unknown.
+int ReadHeading(const char* line, Section* section, char* name, uint32_t room) {
+  const char* p = line + 1;
+  while (IsBlank(*p)) ++p;
+  uint32_t n = 0;
+  while (*p && *p != ']' && n + 1 < room) name[n++] = *p++;
+  name[n] = '\0';
+  while (n > 0 && IsBlank(name[n - 1])) name[--n] = '\0';
+  if (*p != ']') return 0;
+  for (++p; IsBlank(*p);) ++p;
+  if (*p) return 0;
+  for (const NamedSection& s : kSections) {
+    if (SameTextNoCase(s.name, name)) {
+      *section = s.section;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ReadLine(const char* line, uint32_t number, Section section,
+             SetupSections* sections, char* message, uint32_t room) {
+  if (section == Section::kNone || section == Section::kSetup) return 1;
+  SectionFields fields;
+  if (!SplitSectionLine(line, &fields, message, room)) return 0;
+  int appended;
+  if (section == Section::kRegistry) {
+    RegistryEntry entry;
+    if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->registry.AppendRecord(&entry);
+  } else {
+    IniEntry entry;
+    if (!ReadIniLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->iniFiles.AppendRecord(&entry);
+  }
+  if (!appended) CopyText(message, room, "out of memory");
+  return appended;
+}
+
+}  // namespace
+
+SetupSections::SetupSections()
+    : registry(sizeof(RegistryEntry)), iniFiles(sizeof(IniEntry)) {}
+
+int ReadSetupSectionsText(const char* text, uint32_t size,
+                          SetupSections* sections, char* message,
+                          uint32_t room) {
+  char line[kLineRoom];
+  char reason[kSectionMessageRoom];
+  Section section = Section::kNone;
+  uint32_t number = 0;
+  for (uint32_t at = 0; at < size;) {
+    uint32_t end = at;
+    while (end < size && text[end] != '\n') ++end;
+    ++number;
+    uint32_t n = end - at;
+    if (n > 0 && text[end - 1] == '\r') --n;
+    if (n + 1 > sizeof line) {
+      FormatText(message, room, "setup.ini line %u is too long", number);
+      return 0;
+    }
+    CopyBytes(line, text + at, n);
+    line[n] = '\0';
+    at = end + 1;
+    const char* p = line;
+    while (IsBlank(*p)) ++p;
+    if (!*p || *p == ';') continue;
+    if (*p == '[') {
+      char name[kLineRoom];
+      if (!ReadHeading(p, &section, name, sizeof name)) {
+        FormatText(message, room, "setup.ini line %u: unknown section [%s]",
+                   number, name);
+        return 0;
+      }
+      continue;
+    }
+    if (!ReadLine(p, number, section, sections, reason, sizeof reason)) {
+      FormatText(message, room, "setup.ini line %u: %s", number, reason);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int ReadSetupSections(const char* path, SetupSections* sections, char* message,
+                      uint32_t room) {
+  BlockHandle block = nullptr;
+  uint32_t size = 0;
+  if (!ReadWholeFile(path, &block, &size)) {
+    FormatText(message, room, "cannot read %s", path);
+    return 0;
+  }
+  const char* text = static_cast<const char*>(LockBlock(block));
+  int ok = ReadSetupSectionsText(text, size, sections, message, room);
+  UnlockBlock(block);
+  FreeBlock(block);
+  return ok;
+}

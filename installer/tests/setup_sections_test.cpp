@@ -1,0 +1,291 @@
+#include "installer/setup_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "installer/ini_section.h"
+#include "installer/registry_section.h"
+#include "installer/section_lines.h"
+
+namespace {
+
+struct SplitCase {
+  const char* line;
+  int count;  // 0: refused
+  const char* fields[4] = {};
+};
+
+const SplitCase kSplits[] = {
+    {"a,b,c", 3, {"a", "b", "c"}},
+    {"  a , b  ,c  ", 3, {"a", "b", "c"}},
+    {"a,,c", 3, {"a", "", "c"}},
+    {"a,", 2, {"a", ""}},
+    {"\"x, y\" , z", 2, {"x, y", "z"}},
+    {"\" padded \",b", 2, {" padded ", "b"}},
+    {"Read Me, {app}\\READ ME.TXT", 2, {"Read Me", "{app}\\READ ME.TXT"}},
+    {"\"open", 0},
+    {"\"a\"b,c", 0},
+    {"a\"b", 0},
+    {"1,2,3,4,5,6,7,8,9", 0},
+};
+
+TEST(SectionLines, SplitsFieldsWithQuotesAndBlanks) {
+  for (const SplitCase& c : kSplits) {
+    SCOPED_TRACE(c.line);
+    SectionFields fields;
+    char message[kSectionMessageRoom] = "";
+    int split = SplitSectionLine(c.line, &fields, message, sizeof message);
+    ASSERT_EQ(split, c.count != 0);
+    if (!split) {
+      EXPECT_STRNE(message, "");
+      continue;
+    }
+    ASSERT_EQ(fields.count, c.count);
+    for (int i = 0; i < c.count && i < 4; ++i) {
+      EXPECT_STREQ(fields.field[i], c.fields[i]);
+    }
+  }
+}
+
+TEST(SectionLines, ExpandsPlaceholders) {
+  PlaceholderFolders folders = {"C:\\VELKOR",  "C:\\WINDOWS\\SYSTEM",
+                                "C:\\WINDOWS", "C:\\WINDOWS\\START\\Velkor",
+                                "A:\\",        "C:\\TEMP\\DL"};
+  struct {
+    const char* text;
+    const char* expanded;  // nullptr: not expandable
+  } cases[] = {
+      {"{app}\\VELKOR.EXE", "C:\\VELKOR\\VELKOR.EXE"},
+      {"{APP}", "C:\\VELKOR"},
+      {"{sys};{win};{group};{src};{tmp}",
+       "C:\\WINDOWS\\SYSTEM;C:\\WINDOWS;C:\\WINDOWS\\START\\Velkor;A:\\;"
+       "C:\\TEMP\\DL"},
+      {"{{app}", "{app}"},
+      {"a}b", "a}b"},
+      {"{bad}", "{bad}"},  // refused by CheckPlaceholders before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char out[kPathRoom];
+    ASSERT_TRUE(ExpandPlaceholders(c.text, folders, out, sizeof out));
+    EXPECT_STREQ(out, c.expanded);
+  }
+  char small[11];
+  EXPECT_FALSE(ExpandPlaceholders("{app}\\X", folders, small, sizeof small));
+  folders.tmp = "";
+  char out[kPathRoom];
+  EXPECT_FALSE(ExpandPlaceholders("{tmp}\\X", folders, out, sizeof out));
+  char message[kSectionMessageRoom];
+  EXPECT_TRUE(CheckPlaceholders("{app}{{x}", message, sizeof message));
+  EXPECT_FALSE(CheckPlaceholders("{app}{bad}", message, sizeof message));
+  EXPECT_FALSE(CheckPlaceholders("{app", message, sizeof message));
+}
+
+struct RegistryCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+  int32_t root = 0;
+  uint32_t type = 0;
+  uint32_t flags = 0;
+};
+
+const RegistryCase kRegistryLines[] = {
+    {"HKLM, Software\\Velkor\\Product, Path, string, {app}, deletekey", nullptr,
+     kRegistryMachine, kRegistryString, kRegistryDeleteKey},
+    {"HKCR, .vlk, , string, Velkor.Document, deletekey", nullptr,
+     kRegistryClasses, kRegistryString, kRegistryDeleteKey},
+    {"HKCU, Software\\Velkor\\Product, Runs, dword, 0, keep", nullptr,
+     kRegistryUser, kRegistryDword, kRegistryKeep},
+    {"hkcu, Software\\V, Mask, dword, 0xFFFFFFFF", nullptr, kRegistryUser,
+     kRegistryDword, 0},
+    {"HKCU, Software\\V, Blob, binary, 00 01 fe FF, keep deletevalue", nullptr,
+     kRegistryUser, kRegistryBinary, kRegistryKeep | kRegistryDeleteValue},
+    {"HKCU, Software\\V, Path, expand, %WINDIR%\\x", nullptr, kRegistryUser,
+     kRegistryExpandString, 0},
+    {"HKLM, Software\\V\\Empty, , none, ", nullptr, kRegistryMachine,
+     kRegistryKeyOnly, 0},
+    {"HKLM, \"Software\\V, Inc\", Name, string, \"a, b\"", nullptr,
+     kRegistryMachine, kRegistryString, 0},
+    {"HKLM, SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\V.EXE, "
+     ", string, {app}\\V.EXE",
+     nullptr, kRegistryMachine, kRegistryString, 0},
+    // Refused.
+    {"HKLM, Software\\V, Path, string", "ROOT, KEY"},
+    {"HKLM, Software\\V, Path, string, x, keep, more", "ROOT, KEY"},
+    {"HKEY, Software\\V, Path, string, x", "unknown root"},
+    {"HKLM, Software\\V, Path, text, x", "unknown type"},
+    {"HKLM, Software\\V, Path, string, x, keeep", "unknown flag"},
+    {"HKLM, Software\\V, Runs, dword, 12x", "not a dword"},
+    {"HKLM, Software\\V, Runs, dword, 4294967296", "not a dword"},
+    {"HKLM, Software\\V, Runs, dword, ", "not a dword"},
+    {"HKLM, Software\\V, Blob, binary, 0g", "hex bytes"},
+    {"HKLM, Software\\V, Blob, binary, 012", "hex bytes"},
+    {"HKLM, Software\\V, Path, string, {nowhere}", "unknown placeholder"},
+    {"HKLM, Software\\V, Path, string, {app}\\..\\WIN.INI", "\"..\""},
+    {"HKLM, Software\\..\\V, Path, string, x", "may not be written"},
+    {"HKLM, SYSTEM\\CurrentControlSet\\Services\\V, S, dword, 1",
+     "may not be written"},
+    {"HKLM, system, S, dword, 1", "may not be written"},
+    {"HKLM, Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon, "
+     "Shell, string, V.EXE",
+     "may not be written"},
+    {"HKLM, \\Software\\V, Path, string, x", "may not be written"},
+    {"HKLM, Software\\\\V, Path, string, x", "may not be written"},
+    {"HKLM, , Path, string, x", "may not be written"},
+    {"HKLM, Software\\V, Name, none, x", "\"none\" line"},
+};
+
+TEST(RegistrySection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const RegistryCase& c : kRegistryLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[Registry]\r\n") + c.line + "\r\n";
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 2: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    ASSERT_EQ(sections.registry.Count(), 1u);
+    RegistryEntry entry;
+    sections.registry.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 2);
+    EXPECT_EQ(entry.root, c.root);
+    EXPECT_EQ(entry.type, c.type);
+    EXPECT_EQ(entry.flags, c.flags);
+  }
+}
+
+TEST(RegistrySection, TurnsValuesIntoBytes) {
+  uint8_t data[16];
+  uint32_t size = 0;
+  ASSERT_TRUE(
+      RegistryDataOf(kRegistryDword, "0x12345678", data, sizeof data, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
+            std::string("\x78\x56\x34\x12", 4));
+  ASSERT_TRUE(
+      RegistryDataOf(kRegistryBinary, "00 ff10", data, sizeof data, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
+            std::string("\x00\xff\x10", 3));
+  ASSERT_TRUE(RegistryDataOf(kRegistryString, "abc", data, sizeof data, &size));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size),
+            std::string("abc\0", 4));
+}
+
+struct IniCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+  uint32_t flags = 0;
+};
+
+const IniCase kIniLines[] = {
+    {"{win}\\WIN.INI, Extensions, vlk, {app}\\VELKOR.EXE ^.vlk, deletekey",
+     nullptr, kIniDeleteKey},
+    {"{app}\\VELKOR.INI, Paths, Data, {app}\\DATA", nullptr, 0},
+    {"{app}\\VELKOR.INI, Paths, Empty, ", nullptr, 0},
+    {"{app}\\V.INI, \"Odd, Section\", Key, \"a, b\", keep deletesection",
+     nullptr, kIniKeep | kIniDeleteSection},
+    // Refused.
+    {"{app}\\V.INI, Paths, Data", "FILE, SECTION"},
+    {"{app}\\V.INI, Paths, Data, x, keep, more", "FILE, SECTION"},
+    {"{app}\\V.INI, Paths, Data, x, deletevalue", "unknown flag"},
+    {"{app}\\..\\WIN.INI, Paths, Data, x", "\"..\""},
+    {", Paths, Data, x", "no FILE"},
+    {"{app}\\V.INI, , Data, x", "SECTION"},
+    {"{app}\\V.INI, Pa]ths, Data, x", "SECTION"},
+    {"{app}\\V.INI, Paths, , x", "KEY"},
+    {"{app}\\V.INI, Paths, Da=ta, x", "KEY"},
+    {"{app}\\V.INI, Paths, ;Data, x", "KEY"},
+    {"{app}\\V.INI, Paths, Data, {here}", "unknown placeholder"},
+};
+
+TEST(IniSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const IniCase& c : kIniLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[IniFiles]\n; a comment\n") + c.line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    ASSERT_EQ(sections.iniFiles.Count(), 1u);
+    IniEntry entry;
+    sections.iniFiles.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
+    EXPECT_EQ(entry.flags, c.flags);
+  }
+  std::string longValue = "{app}\\V.INI, S, K, " + std::string(256, 'x');
+  SetupSections sections;
+  char message[kSectionMessageRoom] = "";
+  std::string text = "[IniFiles]\n" + longValue;
+  EXPECT_FALSE(ReadSetupSectionsText(text.data(),
+                                     static_cast<uint32_t>(text.size()),
+                                     &sections, message, sizeof message));
+  EXPECT_FALSE(IniFileAllowed("VELKOR.INI"));
+  EXPECT_FALSE(IniFileAllowed("C:\\A\\..\\B.INI"));
+  EXPECT_TRUE(IniFileAllowed("C:\\WINDOWS\\WIN.INI"));
+}
+
+struct FileCase {
+  const char* text;
+  const char* error;  // nullptr: good
+  uint32_t entries = 0;
+};
+
+const FileCase kFiles[] = {
+    {"[Setup]\r\nTitle=Velkor\r\nDisks=auto\r\n", nullptr, 0},
+    {"[Setup]\nTitle=V\n\n; a comment\n[Registry]\n; ROOT, KEY\n"
+     "HKCU, Software\\V, A, dword, 1\n  \nHKCU, Software\\V, B, dword, 2\n",
+     nullptr, 2},
+    {"[ registry ]\nHKCU, Software\\V, A, dword, 1", nullptr, 1},
+    // The engine's other sections are read by their own readers.
+    {"[Types]\nfull, Typical\n[Components]\nmain, Program, full, root\\*\n"
+     "[Messages]\nWelcome=Hello\n[Registry]\nHKCU, Software\\V, A, dword, 1\n",
+     nullptr, 1},
+    {"[Setup]\r\nTitle=V\r\n[Sounds]\r\n",
+     "setup.ini line 3: unknown "
+     "section [Sounds]"},
+    {"[Registry\r\n", "setup.ini line 1: unknown section"},
+    {"[Registry]\nHKCU, Software\\V, A, dword, 1\nHKCU, Software\\V, A\n",
+     "setup.ini line 3: a [Registry] line"},
+};
+
+TEST(SetupSections, ReadsTheFileAndNamesTheBadLine) {
+  for (const FileCase& c : kFiles) {
+    SCOPED_TRACE(c.text);
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(c.text, static_cast<uint32_t>(strlen(c.text)),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    EXPECT_EQ(sections.registry.Count(), c.entries);
+  }
+}
+
+}  // namespace
