@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "installer/install_run.h"
+#include "installer/install_places.h"
 #include "installer/setup_manifest_reader.h"
 
 enum class DestinationTree { kRoot, kSystem, kNtSystem };

@@ -3,7 +3,6 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
-#include "installer/progman_commands.h"
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"

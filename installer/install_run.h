@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "installer/install_places.h"
 #include "installer/setup_sections.h"
 #include "installer/uninstall_record.h"
 #include "platform/platform.h"
@@ -19,13 +20,6 @@ enum InstallOutcome {
                        // no space, a write error
   kInstallCancelled = 2,
   kInstalledRestartNeeded = 3,
-};
-
-// Where the destination table sends each tree of the set.
-struct InstallPlaces {
-  char target[kPathRoom];        // root\X goes to target\X
-  char systemFolder[kPathRoom];  // system\X (and ntsys32\X on NT) goes here
-  int ntFamily;                  // 1 on the NT family, 0 on the 9x family
 };
 
 // What the install needs on one drive and what that drive has free.

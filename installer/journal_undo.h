@@ -2,8 +2,8 @@
 // the recovery of an interrupted one share (see install_journal.h).
 #pragma once
 
-#include "installer/install_journal.h"
 #include "installer/install_observer.h"
+#include "installer/journal_record.h"
 #include "platform/file_io.h"
 #include "support/record_array.h"
 

@@ -11,14 +11,6 @@
 int FormatProgmanCommand(char* out, uint32_t room, const char* verb,
                          const char* first, const char* second);
 
-// Makes the item title in group (made when missing) through Program
-// Manager, journaled. A refused name or no answer costs the item alone (a
-// log line says which): 1 then too. 0 only when the journal failed.
-class InstallJournal;
-class InstallObserver;
-int MakeProgmanItem(const char* group, const char* title, const char* program,
-                    InstallJournal& journal, InstallObserver& observer);
-
 // Undoes one: the item title removed from group; the group removed when it
 // holds no item. 1 when Program Manager acknowledged it.
 int RemoveProgmanItem(const char* group, const char* title);

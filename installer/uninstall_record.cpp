@@ -4,7 +4,7 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
-#include "installer/progman_commands.h"
+#include "installer/progman_item.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
 #include "platform/file_copy.h"
