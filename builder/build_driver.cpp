@@ -197,9 +197,8 @@ int BuildDiskSet(int argc, char** argv) {
   // can hold, end the build before anything of the old disk set is removed
   // and before anything is copied or compressed.
   if (!CheckSourceNames()) return 0;
-  if (!CheckInstallLibrarySize(DiskCapacityBytes(options.diskCapacity),
-                               options.diskCapacity))
-    return 0;
+  SetDiskCapacity(options.diskCapacity);
+  if (!CheckInstallLibrarySize()) return 0;
   ClearOldDisks();
   if (!MakeOneDirectory("DISK1")) {
     ReportError("Can't make DISK1 directory");
@@ -208,9 +207,7 @@ int BuildDiskSet(int argc, char** argv) {
   if (!AddBackgroundPicture(0)) return 0;
   if (!PrepareWorkDirectory()) return 0;
   if (!CopyInstallLibrary()) return 0;
-  if (!PackProgramTree(DiskCapacityBytes(options.diskCapacity),
-                       compressionJobs))
-    return 0;
+  if (!PackProgramTree(compressionJobs)) return 0;
   PrintSummary();
   return 1;
 }

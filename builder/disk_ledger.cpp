@@ -2,13 +2,17 @@
 
 DiskUsageTable diskUsage;
 
-uint32_t DiskCapacityBytes(uint32_t diskCapacity) {
-  return diskCapacity * 1000u;
-}
+static uint32_t capacitySetting;
 
-int32_t FindDiskFor(uint32_t size, uint32_t capacityBytes) {
+void SetDiskCapacity(uint32_t sizeSetting) { capacitySetting = sizeSetting; }
+
+uint32_t DiskCapacitySetting() { return capacitySetting; }
+
+uint32_t DiskCapacityBytes() { return capacitySetting * 1000u; }
+
+int32_t FindDiskFor(uint32_t size) {
   // Summed in 64 bits so that a huge file cannot wrap around into "fits".
-  uint64_t capacity = capacityBytes;
+  uint64_t capacity = DiskCapacityBytes();
   for (int32_t i = 0; i <= diskUsage.lastDiskIndex; ++i)
     if (uint64_t{size} + diskUsage.committedBytes[i] <= capacity) return i;
   return diskUsage.lastDiskIndex + 1;

@@ -12,11 +12,15 @@ struct DiskUsageTable {
 };
 extern DiskUsageTable diskUsage;
 
-// The disk capacity setting (SIZE=, in thousands of bytes) in bytes.
-uint32_t DiskCapacityBytes(uint32_t diskCapacity);
-// The first open disk with room for size bytes in capacityBytes, or the
-// index of the last disk opened plus 1 when none has room.
-int32_t FindDiskFor(uint32_t size, uint32_t capacityBytes);
+// The capacity of one disk of the set, set once before anything is charged:
+// the SIZE setting, in thousands of bytes.
+void SetDiskCapacity(uint32_t sizeSetting);
+uint32_t DiskCapacitySetting();
+// The capacity in bytes (the setting times 1000).
+uint32_t DiskCapacityBytes();
+// The first open disk with room for size bytes, or the index of the last
+// disk opened plus 1 when none has room.
+int32_t FindDiskFor(uint32_t size);
 // size raised to a multiple of 512.
 uint32_t RoundUpToSector(uint32_t size);
 void ChargeDisk(int32_t diskIndex, uint32_t bytes);

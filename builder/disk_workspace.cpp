@@ -148,7 +148,7 @@ int AddBackgroundPicture(int32_t diskIndex) {
   return 1;
 }
 
-int CheckInstallLibrarySize(uint32_t capacityBytes, uint32_t sizeSetting) {
+int CheckInstallLibrarySize() {
   char pattern[kPathRoom];
   if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
                 {baseDirectory, "SETUP", "*.*"}))
@@ -177,13 +177,14 @@ int CheckInstallLibrarySize(uint32_t capacityBytes, uint32_t sizeSetting) {
     }
     total += facts.size;
   }
+  uint32_t capacityBytes = DiskCapacityBytes();
   if (total > capacityBytes) {
     ReportError(
         "The install library holds %llu bytes, more than one disk holds (%lu "
         "bytes at SIZE=%lu)",
         static_cast<unsigned long long>(total),
         static_cast<unsigned long>(capacityBytes),
-        static_cast<unsigned long>(sizeSetting));
+        static_cast<unsigned long>(DiskCapacitySetting()));
     return 0;
   }
   return 1;

@@ -14,5 +14,5 @@ int CopyInstallLibrary();
 int AddBackgroundPicture(int32_t diskIndex);
 // Stops the build (0, reported) when a plain file of the install library is
 // 4 GiB or larger, or when the library's files together hold more than one
-// disk of capacityBytes (the SIZE setting sizeSetting).
-int CheckInstallLibrarySize(uint32_t capacityBytes, uint32_t sizeSetting);
+// disk holds (disk_ledger.h).
+int CheckInstallLibrarySize();

@@ -1,5 +1,6 @@
 #include "builder/setup_manifest.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "builder/build_context.h"
@@ -9,6 +10,15 @@
 static_assert(sizeof(ManifestRecord) == 264, "a manifest record is 264 bytes");
 
 RecordArray manifestLines(sizeof(ManifestRecord));
+
+int FormatManifestLine(char (&line)[kPathRoom], int32_t diskIndex,
+                       const char* name, uint32_t size, const char* relative) {
+  // The fixed date 1992,01,30 is kept as it stands: the installer reads it.
+  int length =
+      snprintf(line, sizeof line, "%3d,%12s,1992,01,30,%8lu,%s,\n",
+               diskIndex + 1, name, static_cast<unsigned long>(size), relative);
+  return length >= 0 && static_cast<uint32_t>(length) < sizeof line;
+}
 
 int AddManifestLine(int32_t diskIndex, const char* text) {
   ManifestRecord record;

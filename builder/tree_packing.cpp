@@ -33,7 +33,7 @@ static int EnterPlace(const TreePlace& outer, const char* name,
   return 1;
 }
 
-int PackProgramTree(uint32_t capacityBytes, uint32_t compressionJobs) {
+int PackProgramTree(uint32_t compressionJobs) {
   char root[kPathRoom];
   if (!JoinPath(root, sizeof root, "program tree path",
                 {baseDirectory, "root"}))
@@ -50,7 +50,6 @@ int PackProgramTree(uint32_t capacityBytes, uint32_t compressionJobs) {
     return 0;
   }
   TreePlace top;
-  top.capacityBytes = capacityBytes;
   top.relative[0] = '\0';
   top.nativeRelative[0] = '\0';
   StartCompressionsAhead(compressionJobs);
@@ -133,9 +132,9 @@ static int CompressToStaging(const FileEntry& entry, const TreePlace& place,
 // The first disk with room for the staged file, opened when it is new, and
 // charged with the file's sectors.
 static int ChooseDisk(const char* staging, const FileEntry& entry,
-                      const TreePlace& place, int32_t* disk) {
+                      int32_t* disk) {
   uint32_t size = FileSizeOf(staging);
-  *disk = FindDiskFor(size, place.capacityBytes);
+  *disk = FindDiskFor(size);
   if (*disk > diskUsage.lastDiskIndex && !OpenDisk(*disk, entry.name)) return 0;
   ChargeDisk(*disk, RoundUpToSector(size));
   return 1;
@@ -164,11 +163,7 @@ static int PrepareTargetDirectory(int32_t disk, const TreePlace& place,
 static int RecordPlacement(int32_t disk, const FileEntry& entry,
                            const TreePlace& place) {
   char line[kPathRoom];
-  // The fixed date 1992,01,30 is kept as it stands: the installer reads it.
-  int length = snprintf(line, sizeof line, "%3d,%12s,1992,01,30,%8lu,%s,\n",
-                        disk + 1, entry.name,
-                        static_cast<unsigned long>(entry.size), place.relative);
-  if (length < 0 || static_cast<uint32_t>(length) >= sizeof line) {
+  if (!FormatManifestLine(line, disk, entry.name, entry.size, place.relative)) {
     ReportError("The manifest line of %s%c%s is longer than %u characters",
                 place.nativeRelative, kPathSeparator, entry.name,
                 static_cast<unsigned>(kPathRoom - 1));
@@ -201,7 +196,7 @@ int PlaceFile(const FileEntry& entry, const TreePlace& place) {
   char targetDirectory[kPathRoom];
   int32_t disk = 0;
   return CompressToStaging(entry, place, staging) &&
-         ChooseDisk(staging, entry, place, &disk) &&
+         ChooseDisk(staging, entry, &disk) &&
          PrepareTargetDirectory(disk, place, targetDirectory) &&
          RecordPlacement(disk, entry, place) &&
          MoveOntoDisk(staging, targetDirectory, entry);

@@ -7,17 +7,16 @@
 #include "platform/platform.h"
 #include "support/file_search.h"
 
-// Where the walk stands, handed down it by value: the capacity of one disk
-// and the relative directory of the files being placed.
+// Where the walk stands, handed down it by value: the relative directory of
+// the files being placed.
 struct TreePlace {
-  uint32_t capacityBytes;
   char relative[kPathRoom];        // with backslashes, for the manifest
   char nativeRelative[kPathRoom];  // with the native separator, for the disks
 };
 
 // Expects the base directory as the working directory. With compressionJobs
 // above 1, that many compressions run ahead of the walk (compression_ahead.h).
-int PackProgramTree(uint32_t capacityBytes, uint32_t compressionJobs);
+int PackProgramTree(uint32_t compressionJobs);
 // Walks the directory name, one level below the working directory, whose
 // relative directory is outer's and name.
 int WalkDirectory(const char* name, const TreePlace& outer);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "builder/build_context.h"
+#include "builder/disk_ledger.h"
 #include "builder/outside_command.h"
 #include "builder/setup_manifest.h"
 #include "builder/source_names.h"
@@ -80,6 +81,56 @@ TEST(ManifestLineTest, RefusesWhatARecordCannotHoldOrTheListCannotTake) {
   SetMemoryFault(MemorySource::kMovableBlock, -1);
   EXPECT_EQ(manifestLines.Count(), 1u);
   manifestLines.Clear();
+}
+
+TEST(ManifestLineTest, FormsTheSevenFieldsWithMinimumWidths) {
+  const struct {
+    int32_t diskIndex;
+    const char* name;
+    uint32_t size;
+    const char* relative;
+    const char* line;
+  } cases[] = {
+      {0, "APP.EXE", 45056, "root",
+       "  1,     APP.EXE,1992,01,30,   45056,root,\n"},
+      {1, "DATA.DAT", 1500000, "root\\data",
+       "  2,    DATA.DAT,1992,01,30, 1500000,root\\data,\n"},
+      {99, "VERYLONGNAME.DLL", 123456789, "system",
+       "100,VERYLONGNAME.DLL,1992,01,30,123456789,system,\n"},
+      {0, "A,B", 0, "root", "  1,         A,B,1992,01,30,       0,root,\n"},
+  };
+  for (const auto& c : cases) {
+    char line[kPathRoom];
+    ASSERT_TRUE(
+        FormatManifestLine(line, c.diskIndex, c.name, c.size, c.relative))
+        << c.name;
+    EXPECT_STREQ(line, c.line);
+  }
+  // 39 characters around the directory, its line end included: 259 fit.
+  char line[kPathRoom];
+  EXPECT_TRUE(
+      FormatManifestLine(line, 0, "A", 1, std::string(220, 'd').c_str()));
+  EXPECT_FALSE(
+      FormatManifestLine(line, 0, "A", 1, std::string(221, 'd').c_str()));
+}
+
+// The ledger tests against the capacity it was given, first fit.
+TEST(DiskLedgerTest, ChoosesTheFirstOpenDiskWithRoom) {
+  DiskUsageTable saved = diskUsage;
+  uint32_t savedSetting = DiskCapacitySetting();
+  SetDiskCapacity(1400);
+  EXPECT_EQ(DiskCapacityBytes(), 1400000u);
+  diskUsage = DiskUsageTable{};
+  diskUsage.committedBytes[0] = 1399000;
+  EXPECT_EQ(FindDiskFor(1000), 0);
+  EXPECT_EQ(FindDiskFor(1001), 1);
+  diskUsage.lastDiskIndex = 1;
+  diskUsage.committedBytes[1] = 1000;
+  EXPECT_EQ(FindDiskFor(1001), 1);
+  EXPECT_EQ(FindDiskFor(500), 0);
+  EXPECT_EQ(FindDiskFor(UINT32_MAX), 2);
+  diskUsage = saved;
+  SetDiskCapacity(savedSetting);
 }
 
 }  // namespace
