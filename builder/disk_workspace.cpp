@@ -71,9 +71,32 @@ int ClearOldDisks() {
   return 1;
 }
 
+// Calls visit(entry, path) with each file of the install library (no folder,
+// no name that begins with a dot) and its path; 0 at the first visit that
+// gives 0 or a path that does not fit, reported.
+template <typename Visit>
+static int ForEachLibraryFile(Visit visit) {
+  char pattern[kPathRoom];
+  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
+                {baseDirectory, "SETUP", "*.*"}))
+    return 0;
+  FileSearch search;
+  FileEntry entry;
+  for (int found = search.FindFirst(pattern, &entry); found == 0;
+       found = search.FindNext(&entry)) {
+    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
+      continue;
+    char file[kPathRoom];
+    if (!JoinPath(file, sizeof file, "install library file path",
+                  {baseDirectory, "setup", entry.name}))
+      return 0;
+    if (!visit(entry, file)) return 0;
+  }
+  return 1;
+}
+
 int CopyInstallLibrary() {
   char library[kPathRoom];
-  char pattern[kPathRoom];
   char destination[kPathRoom];
   if (!JoinPath(library, sizeof library, "install library path",
                 {baseDirectory, "setup"}))
@@ -83,28 +106,19 @@ int CopyInstallLibrary() {
                 library);
     return 0;
   }
-  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
-                {baseDirectory, "SETUP", "*.*"}) ||
-      !JoinPath(destination, sizeof destination, "copy destination",
+  if (!JoinPath(destination, sizeof destination, "copy destination",
                 {baseDirectory, "disk1"}))
     return 0;
   PrintText("\n\nCopying system file to [DISK1] directory...\n");
 
   int copied = 0;
-  FileSearch search;
-  FileEntry entry;
-  for (int found = search.FindFirst(pattern, &entry); found == 0;
-       found = search.FindNext(&entry)) {
-    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
-      continue;
-    char source[kPathRoom];
-    if (!JoinPath(source, sizeof source, "install library file path",
-                  {baseDirectory, "setup", entry.name}))
-      return 0;
-    if (!RunCopy(source, destination, kPathRoom)) return 0;
-    ChargeDisk(0, entry.size);
-    ++copied;
-  }
+  if (!ForEachLibraryFile([&](const FileEntry& entry, const char* source) {
+        if (!RunCopy(source, destination, kPathRoom)) return 0;
+        ChargeDisk(0, entry.size);
+        ++copied;
+        return 1;
+      }))
+    return 0;
   if (copied == 0) {
     ReportError("file not found in SETUP directory");
     return 0;
@@ -149,34 +163,24 @@ int AddBackgroundPicture(int32_t diskIndex) {
 }
 
 int CheckInstallLibrarySize() {
-  char pattern[kPathRoom];
-  if (!JoinPath(pattern, sizeof pattern, "install library search pattern",
-                {baseDirectory, "SETUP", "*.*"}))
-    return 0;
   // The search gives sizes modulo 2^32: each file's own size is asked for.
   uint64_t total = 0;
-  FileSearch search;
-  FileEntry entry;
-  for (int found = search.FindFirst(pattern, &entry); found == 0;
-       found = search.FindNext(&entry)) {
-    if (entry.attributes == kDirectoryAttribute || entry.name[0] == '.')
-      continue;
-    char file[kPathRoom];
-    if (!JoinPath(file, sizeof file, "install library file path",
-                  {baseDirectory, "setup", entry.name}))
-      return 0;
-    PathFacts facts;
-    // A file that cannot be looked at is reported by its copy.
-    if (!ReadPathFacts(file, &facts) || facts.kind != PathKind::kFile) continue;
-    if (facts.size >= (uint64_t(1) << 32)) {
-      ReportError(
-          "%s holds %llu bytes: an install library file must be smaller "
-          "than 4 GiB",
-          file, static_cast<unsigned long long>(facts.size));
-      return 0;
-    }
-    total += facts.size;
-  }
+  if (!ForEachLibraryFile([&](const FileEntry&, const char* file) {
+        PathFacts facts;
+        // A file that cannot be looked at is reported by its copy.
+        if (!ReadPathFacts(file, &facts) || facts.kind != PathKind::kFile)
+          return 1;
+        if (facts.size >= (uint64_t(1) << 32)) {
+          ReportError(
+              "%s holds %llu bytes: an install library file must be smaller "
+              "than 4 GiB",
+              file, static_cast<unsigned long long>(facts.size));
+          return 0;
+        }
+        total += facts.size;
+        return 1;
+      }))
+    return 0;
   uint32_t capacityBytes = DiskCapacityBytes();
   if (total > capacityBytes) {
     ReportError(

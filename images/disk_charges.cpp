@@ -2,17 +2,7 @@
 
 #include <set>
 
-namespace {
-
-std::string UpperCased(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  return result;
-}
-
-}  // namespace
+#include "images/text_case.h"
 
 uint64_t RaisedTo512(uint64_t size) { return (size + 511) / 512 * 512; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/platform.h"
 
 namespace {
@@ -10,9 +11,7 @@ namespace {
 uint32_t DiskNumberOf(const char* name) {
   static const char kPrefix[] = "DISK";
   for (int i = 0; i < 4; ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-    if (c != kPrefix[i]) return 0;
+    if (UpperAscii(name[i]) != kPrefix[i]) return 0;
   }
   const char* digits = name + 4;
   if (digits[0] < '1' || digits[0] > '9') return 0;

@@ -10,6 +10,7 @@
 #include "images/fat_format.h"
 #include "images/image_writer.h"
 #include "images/install_start.h"
+#include "images/text_case.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "support/shown_text.h"
@@ -17,14 +18,6 @@
 namespace {
 
 const char* const kTrees[] = {"system", "ntsys32", "root"};
-
-std::string UpperCased(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  return result;
-}
 
 // Every file below folder, as relative paths with backslashes ("doc\\A.TXT"),
 // with their sizes. Names that begin with a dot are left out when skipDots,

@@ -1,5 +1,7 @@
 #include "images/fat_format.h"
 
+#include "images/text_case.h"
+
 namespace {
 
 // The four standard PC floppy formats, then the distribution format of 21
@@ -18,19 +20,11 @@ const FloppyFormat kFormats[] = {
     {"dmf1024", "1.68 MB DMF1024", 3360, 2, 16, 5, 21, 2, 0xF0},
 };
 
-std::string LowerCased(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-  }
-  return result;
-}
-
 }  // namespace
 
 const FloppyFormat* FindFloppyFormat(const std::string& name) {
   for (const FloppyFormat& format : kFormats) {
-    if (LowerCased(name) == format.name) return &format;
+    if (UpperCased(name) == UpperCased(format.name)) return &format;
   }
   return nullptr;
 }

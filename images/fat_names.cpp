@@ -4,16 +4,9 @@
 #include <set>
 
 #include "images/fat_format.h"
+#include "images/text_case.h"
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
-std::string UpperCased(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) c = Upper(c);
-  return result;
-}
 
 // The characters of a short name besides A-Z and 0-9. The blank is legal in
 // the format but Windows gives such names a long name, and so do we.
@@ -34,7 +27,7 @@ void AliasBasis(const std::string& name, std::string* base, std::string* ext) {
   for (char c : name) {
     if (c == ' ') continue;
     if (c == '.' && stripped.empty()) continue;
-    stripped += Upper(c);
+    stripped += UpperAscii(c);
   }
   size_t dot = stripped.rfind('.');
   std::string basePart =
@@ -229,7 +222,7 @@ std::string DefaultVolumeLabel(const std::string& folderName) {
   std::string label;
   for (char c : folderName) {
     if (label.size() == 11) break;
-    char u = Upper(c);
+    char u = UpperAscii(c);
     label += IsShortNameChar(u) || (u == ' ' && !label.empty()) ? u : '_';
   }
   while (!label.empty() && label.back() == ' ') label.pop_back();

@@ -3,26 +3,13 @@
 #include <cstdint>
 #include <map>
 
+#include "images/disk_folders.h"
 #include "images/fat_names.h"
+#include "images/text_case.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::string UpperCased(const std::string& text) {
-  std::string result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  return result;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) {
-    return folder + name;
-  }
-  return folder + kPathSeparator + name;
-}
 
 // A file the image can hold: a regular file (a device or a pipe would be
 // read as whatever it gives, or wait for ever) below the 4 GiB that an
@@ -57,7 +44,8 @@ int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
   }
   std::string folder = tree->entries[index].hostPath;
   FoundEntry found;
-  SearchHandle search = FindFirstEntry(JoinPath(folder, "*.*").c_str(), &found);
+  SearchHandle search =
+      FindFirstEntry(JoinDiskPath(folder, "*.*").c_str(), &found);
   if (search == kNoSearch) {
     *error = folder + (PathExists(folder.c_str())
                            ? ": not a folder, or it cannot be read"
@@ -70,7 +58,7 @@ int ScanInto(ImageTree* tree, uint32_t index, int depth, std::string* error) {
     if (name == "." || name == "..") continue;
     ImageEntry entry = {};
     entry.name = name;
-    entry.hostPath = JoinPath(folder, name);
+    entry.hostPath = JoinDiskPath(folder, name);
     std::string why = WhyNameCannotBeHeld(name);
     if (!why.empty()) {
       CloseSearch(search);

@@ -1,6 +1,7 @@
 #include "images/install_start.h"
 
 #include "images/disk_folders.h"
+#include "images/text_case.h"
 #include "installer/path_safety.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
@@ -33,13 +34,6 @@ const KeyRoom kKeyRooms[] = {
     {"Title", 255},   {"Group", 255},  {"Target", 259},
     {"Program", 259}, {"Splash", 254},
 };
-
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-  }
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t\r");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -9,12 +10,10 @@ namespace {
 
 constexpr size_t kLabelChars = 11;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
 int SameWithoutCase(const std::string& a, const char* b) {
   if (a.size() != strlen(b)) return 0;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return 0;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return 0;
   }
   return 1;
 }
@@ -75,7 +74,7 @@ std::string DiskLabelFromTitle(const std::string& title, uint32_t number) {
     unsigned char u = static_cast<unsigned char>(c);
     // One '_' for each character of a multi-byte encoding, not each byte.
     if (u >= 0x80 && u < 0xC0) continue;
-    char upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    char upper = UpperAscii(c);
     if (upper == ' ' || upper == '\t') {
       if (!made.empty() && made.back() != ' ') made += ' ';
     } else {

@@ -1,6 +1,7 @@
 #include "images/setup_ini_check.h"
 
 #include "images/disk_folders.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 
@@ -16,10 +17,7 @@ std::string Trimmed(const std::string& text) {
 bool SameNoCase(const std::string& a, const char* b) {
   size_t n = 0;
   for (; n < a.size() && b[n]; ++n) {
-    char x = a[n], y = b[n];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+    if (UpperAscii(a[n]) != UpperAscii(b[n])) return false;
   }
   return n == a.size() && b[n] == '\0';
 }

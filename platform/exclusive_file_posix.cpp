@@ -6,20 +6,7 @@
 
 #include "platform/exclusive_file.h"
 #include "platform/name_listings_posix.h"
-
-namespace {
-
-std::string Spelled(const char* path) {
-  char buffer[4096];
-  if (ResolvePath(path, buffer, sizeof buffer)) return buffer;
-  std::string plain(path);
-  for (char& c : plain) {
-    if (c == '\\') c = '/';
-  }
-  return plain;
-}
-
-}  // namespace
+#include "platform/spelled_path_posix.h"
 
 FileHandle CreateExclusiveFile(const char* path) {
   std::string spelled = Spelled(path);

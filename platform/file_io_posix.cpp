@@ -13,23 +13,9 @@
 
 #include "platform/file_io.h"
 #include "platform/name_listings_posix.h"
+#include "platform/spelled_path_posix.h"
 
 namespace {
-
-// Longer than kPathRoom: the compressor takes any path the host takes.
-constexpr uint32_t kHostPathRoom = 4096;
-
-std::string Spelled(const char* path) {
-  char buffer[kHostPathRoom];
-  if (!ResolvePath(path ? path : "", buffer, sizeof buffer)) {
-    std::string plain(path ? path : "");
-    for (char& c : plain) {
-      if (c == '\\') c = '/';
-    }
-    return plain;
-  }
-  return buffer;
-}
 
 bool IsReadOnly(const struct stat& info) { return !(info.st_mode & S_IWUSR); }
 

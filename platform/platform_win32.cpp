@@ -12,6 +12,7 @@
 
 #include <new>
 
+#include "platform/ascii_case.h"
 #include "platform/file_copy.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
@@ -78,10 +79,6 @@ bool HasAnyOf(const char* text, const char* set) {
     }
   }
   return false;
-}
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool SameIgnoringAsciiCase(const char* a, const char* b) {

@@ -4,21 +4,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/spelled_path_posix.h"
 #include "platform/volume_space.h"
-
-namespace {
-
-std::string Spelled(const char* path) {
-  char buffer[4096];
-  if (ResolvePath(path, buffer, sizeof buffer)) return buffer;
-  std::string plain(path);
-  for (char& c : plain) {
-    if (c == '\\') c = '/';
-  }
-  return plain;
-}
-
-}  // namespace
 
 int ReadVolumeSpace(const char* folder, VolumeSpace* space) {
   struct statvfs info;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/ascii_case.h"
 #include "platform/volume_space.h"
 
 namespace {
@@ -26,8 +27,6 @@ int RootOf(const char* path, char* root, unsigned room) {
   root[n + 1] = '\0';
   return 1;
 }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 typedef BOOL(WINAPI* FreeSpaceEx)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER,
                                   PULARGE_INTEGER);
@@ -60,7 +59,7 @@ int SameVolume(const char* first, const char* second) {
   char a[MAX_PATH], b[MAX_PATH];
   if (!RootOf(first, a, sizeof a) || !RootOf(second, b, sizeof b)) return 0;
   for (unsigned i = 0;; ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return 0;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return 0;
     if (!a[i]) return 1;
   }
 }
