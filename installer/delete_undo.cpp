@@ -68,8 +68,10 @@ Reversal ReverseUninstallDelete(const RecordArray& entries, uint32_t,
     }
     ++gone;
   }
-  if (gone > 0) {
-    FormatText(text, room, "deleted %s (%u files)", entry.path, gone);
+  if (gone == 1 && !IsDeletePattern(entry.path)) {
+    FormatText(text, room, "deleted %s", entry.path);
+  } else if (gone > 0) {
+    FormatText(text, room, "deleted %u files of %s", gone, entry.path);
   }
   return Reversal::kDone;
 }

@@ -145,7 +145,9 @@ TEST_F(DeleteChangeTest, DeletesBeforeTheCopyAndUninstallDeletesAtTheEnd) {
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   EXPECT_FALSE(fs::exists(Target() + "/VELKOR.CFG")) << report.log;
   EXPECT_FALSE(fs::exists(Target() + "/CACHE/1.TMP")) << report.log;
-  EXPECT_NE(report.log.find("(2 files)"), std::string::npos) << report.log;
+  EXPECT_NE(report.log.find("deleted 2 files of " + Target() + "\\CACHE"),
+            std::string::npos)
+      << report.log;
   // The user's file in HELP, not the install's, stays.
   EXPECT_EQ(ReadFileBytes(Target() + "/HELP/KEEP.TXT"), "not help");
 }
