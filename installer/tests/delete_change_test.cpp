@@ -86,7 +86,8 @@ class DeleteChangeTest : public ::testing::Test {
     if (!fs::exists(Target())) return text;
     for (const auto& item : fs::recursive_directory_iterator(Target())) {
       text += item.path().string();
-      if (item.is_regular_file()) text += "=" + ReadFileBytes(item.path());
+      if (item.is_regular_file())
+        text += "=" + ReadFileBytes(item.path().string());
       text += "\n";
     }
     return text;
