@@ -1,5 +1,6 @@
 #include "installer/change_kinds.h"
 
+#include "installer/delete_undo.h"
 #include "installer/ini_undo.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
@@ -42,6 +43,10 @@ const ChangeKind kKinds[] = {
      static_cast<int32_t>(UninstallKind::kIniSection),
      "inisection=", NothingToUndo, IniSectionLines, ParseIniSectionLine,
      FormatIniSectionLine, ReverseIniSection},
+    {static_cast<int32_t>(JournalAction::kUninstallDelete),
+     static_cast<int32_t>(UninstallKind::kUninstallDelete), "uninstalldelete=",
+     NothingToUndo, UninstallDeleteLines, ParseUninstallDeleteLine,
+     FormatUninstallDeleteLine, ReverseUninstallDelete},
 };
 
 }  // namespace

@@ -181,6 +181,38 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
   return 1;
 }
 
+int InstallJournal::DeleteAside(const char* target, InstallObserver& observer) {
+  if (IsReadOnly(target)) {
+    LogJournalPath(observer, "cannot delete %s: it is read-only", target);
+    return 0;
+  }
+  // Kept as a replaced file's old copy is: rollback moves it back, the
+  // commit deletes it; the uninstall log has no line for it.
+  char kept[kJournalPathRoom];
+  if (!NoteFilesBeside(target, observer)) return 0;
+  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
+  if (placeholder == kNoFile) {
+    LogJournalPath(observer, "cannot make room to keep %s", target);
+    return 0;
+  }
+  CloseFile(placeholder);
+  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
+    InstallTidyDelete(kept);
+    return 0;
+  }
+  if (!InstallMoveIntoPlace(target, kept)) {
+    InstallTidyDelete(kept);
+    LogJournalPath(observer, "cannot delete %s", target);
+    return 0;
+  }
+  if (!Append(JournalAction::kDeletedAside, target, kept, observer)) {
+    InstallTidyMove(kept, target);
+    return 0;
+  }
+  LogJournalPath(observer, "deleted %s", target);
+  return 1;
+}
+
 int InstallJournal::CountShared(const char* path, InstallObserver& observer) {
   uint32_t count = 0;
   if (!ReadSharedCount(path, &count)) {

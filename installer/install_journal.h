@@ -43,6 +43,10 @@ class InstallJournal {
   // then stays where it was, for the caller to delete.
   int PlaceFile(const char* temporary, const char* target,
                 InstallObserver& observer);
+  // Deletes the file at target by putting it aside beside its place, kept
+  // until the install commits and moved back on rollback. 1 when done; 0
+  // (and a log line) when it is read-only or cannot be moved.
+  int DeleteAside(const char* target, InstallObserver& observer);
 
   // Adds one to the shared count of the system file at path (made 1 when it
   // had none). 1 when done; 0 and a log line when the count cannot be read

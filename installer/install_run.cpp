@@ -1,5 +1,6 @@
 #include "installer/install_run.h"
 
+#include "installer/delete_change.h"
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
@@ -151,11 +152,13 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   }
   for (int d = 0; d < driveCount; ++d) {
     if (!drives[d].known) {
-      LogFormatted(observer, "the free space at %s cannot be read; installing anyway",
-          drives[d].folder);
+      LogFormatted(observer,
+                   "the free space at %s cannot be read; installing anyway",
+                   drives[d].folder);
     } else if (drives[d].needed > drives[d].available) {
-      LogFormatted(observer, "not enough space for %s: %U bytes needed, %U bytes free",
-          drives[d].folder, drives[d].needed, drives[d].available);
+      LogFormatted(observer,
+                   "not enough space for %s: %U bytes needed, %U bytes free",
+                   drives[d].folder, drives[d].needed, drives[d].available);
       return kInstallFailed;
     }
   }
@@ -163,14 +166,20 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   // The sections' fields are filled in and checked before anything changes.
   RecordArray iniFiles(sizeof(IniChange));
   RecordArray registry(sizeof(RegistryChange));
+  RecordArray deletes(sizeof(DeleteChange));
+  RecordArray uninstallDeletes(sizeof(DeleteChange));
   if (product && product->sections) {
-    PlaceholderFolders folders = {places.target, places.systemFolder,
-                                  product->windowsFolder,
-                                  product->groupFolder, disk1Folder, ""};
+    PlaceholderFolders folders = {
+        places.target,        places.systemFolder, product->windowsFolder,
+        product->groupFolder, disk1Folder,         ""};
     if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
                            observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders,
-                                registry, observer)) {
+        !PrepareRegistryChanges(product->sections->registry, folders, registry,
+                                observer) ||
+        !PrepareDeletes(product->sections->deletes, folders, deletes,
+                        observer) ||
+        !PrepareDeletes(product->sections->uninstallDeletes, folders,
+                        uninstallDeletes, observer)) {
       return kInstallFailed;
     }
   }
@@ -194,15 +203,18 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     progress.report.bytesTotal += entry.size;
     ++files;
   }
-  LogFormatted(observer, "installing %u files (%U bytes) from %s into %s", files,
-      progress.report.bytesTotal, disk1Folder, places.target);
+  LogFormatted(observer, "installing %u files (%U bytes) from %s into %s",
+               files, progress.report.bytesTotal, disk1Folder, places.target);
 
   InstallJournal journal;
   if (journalPath && !journal.OpenFile(journalPath, observer)) {
     return kInstallFailed;
   }
   DiskLocator locator(manifest, disk1Folder);
-  InstallOutcome outcome = kInstalled;
+  // Left overs of an older version go first: a file of the same name
+  // copied next is then simply placed.
+  InstallOutcome outcome =
+      ApplyDeletes(deletes, journal, observer) ? kInstalled : kInstallFailed;
   int locatedDisk = 0;
   char source[kPathRoom], folder[kPathRoom], target[kPathRoom];
   for (uint32_t i = 0; i < manifest.Count() && outcome == kInstalled; ++i) {
@@ -227,13 +239,15 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       locatedDisk = entry.disk;
       progress.report.disk = entry.disk;
       progress.report.diskFolder = locator.Folder();
-      LogFormatted(observer, "disk %d found in %s", entry.disk, locator.Folder());
+      LogFormatted(observer, "disk %d found in %s", entry.disk,
+                   locator.Folder());
     }
     DestinationPath(entry, places, folder, target);
     if (!SourcePathOf(locator.Folder(), entry.directory, entry.name, source,
                       sizeof source)) {
-      LogFormatted(observer, "setup.inf line %d: the path of %s on disk %d is too long",
-          entry.line, entry.name, entry.disk);
+      LogFormatted(observer,
+                   "setup.inf line %d: the path of %s on disk %d is too long",
+                   entry.line, entry.name, entry.disk);
       outcome = kInstallFailed;
       break;
     }
@@ -274,7 +288,8 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
 
   if (outcome == kInstalled &&
       (!ApplyIniChanges(iniFiles, journal, observer) ||
-       !ApplyRegistryChanges(registry, journal, observer))) {
+       !ApplyRegistryChanges(registry, journal, observer) ||
+       !NoteUninstallDeletes(uninstallDeletes, journal, observer))) {
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&
@@ -290,8 +305,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     return kInstallFailed;
   }
   if (outcome != kInstalled) {
-    LogFormatted(observer, outcome == kInstallCancelled ? "cancelled: rolling back"
-                                               : "failed: rolling back");
+    LogFormatted(observer, outcome == kInstallCancelled
+                               ? "cancelled: rolling back"
+                               : "failed: rolling back");
     if (journal.Rollback(observer)) {
       observer.LogLine("rolled back: nothing was changed");
     } else {

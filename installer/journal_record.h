@@ -42,6 +42,11 @@ enum class JournalAction : int32_t {
                       // the key's record
   kIniKey = 20,       // kept: "<flags>:<section>]<key>"
   kIniSection = 21,   // kept: a section that goes at uninstall
+  // [UninstallDelete] (delete_undo.h): path a file or FOLDER\*.EXT that
+  // goes at uninstall; nothing to undo on rollback.
+  kUninstallDelete = 22,
+  kDeletedAside = 23,  // path, kept: a [Delete] file, now at kept (moved
+                       // back on rollback, deleted at commit)
 };
 
 // Room for the temporary names made beside a destination path.

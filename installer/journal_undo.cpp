@@ -36,9 +36,41 @@ int IsHexDigit(char c) {
          (c >= 'A' && c <= 'F');
 }
 
+// A path's character for comparing: "\" and "/" alike (the twins make
+// either), letters in one case.
+char PathChar(char c) {
+  if (c == '/') return '\\';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+int SamePath(const char* a, const char* b) {
+  for (; PathChar(*a) == PathChar(*b); ++a, ++b) {
+    if (!*a) return 1;
+  }
+  return 0;
+}
+
+// 1 when path is the kept copy of a file deleted by one of the first
+// `count` records: older than the record being undone, it comes back later.
+int KeptForDelete(const RecordArray& records, uint32_t count,
+                  const char* path) {
+  JournalRecord record;
+  for (uint32_t i = 0; i < count; ++i) {
+    records.GetRecord(&record, i);
+    if (static_cast<JournalAction>(record.action) ==
+            JournalAction::kDeletedAside &&
+        SamePath(record.kept, path)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 // Deletes what the platform made beside target under its temporary names,
-// ".NAME.xxxxxxxx.tmp" (eight hex digits), and nothing else.
-int DeleteFilesBeside(const char* target, InstallObserver& observer) {
+// ".NAME.xxxxxxxx.tmp" (eight hex digits), and nothing else; the copy of a
+// file deleted before record `count` stays for its own record.
+int DeleteFilesBeside(const char* target, const RecordArray& records,
+                      uint32_t count, InstallObserver& observer) {
   uint32_t n = TextLength(target);
   uint32_t folder = n;
   while (folder > 0 && target[folder - 1] != '\\' && target[folder - 1] != '/')
@@ -69,7 +101,8 @@ int DeleteFilesBeside(const char* target, InstallObserver& observer) {
     }
     if (!ours || !CopyText(path, sizeof path, target)) continue;
     path[folder] = '\0';
-    if (AppendText(path, sizeof path, f) && !DeleteIfThere(path)) {
+    if (AppendText(path, sizeof path, f) &&
+        !KeptForDelete(records, count, path) && !DeleteIfThere(path)) {
       LogJournalPath(observer, "rollback: cannot delete %s", path);
       whole = 0;
     }
@@ -106,7 +139,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         }
         break;
       case JournalAction::kTemporaryFile:
-        if (!DeleteFilesBeside(record.path, observer)) whole = 0;
+        if (!DeleteFilesBeside(record.path, records, i, observer)) whole = 0;
         break;
       case JournalAction::kPlacedFile:
         if (!DeleteIfThere(record.path)) {
@@ -120,8 +153,10 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         // the program was interrupted (nothing else moves it away): it
         // comes back. Otherwise only the empty placeholder is there to go.
         if (i + 1 < records.Count() && records.GetRecord(&next, i + 1) &&
-            static_cast<JournalAction>(next.action) ==
-                JournalAction::kMovedAside) {
+            (static_cast<JournalAction>(next.action) ==
+                 JournalAction::kMovedAside ||
+             static_cast<JournalAction>(next.action) ==
+                 JournalAction::kDeletedAside)) {
           break;
         }
         if (JournalPathKind(record.path) == PathKind::kMissing &&
@@ -139,6 +174,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         }
         break;
       case JournalAction::kMovedAside:
+      case JournalAction::kDeletedAside:
         // The new file may not have arrived; the old one goes back either way.
         if (!MoveFileIntoPlace(record.kept, record.path)) {
           LogJournalPath(observer, "rollback: cannot restore %s", record.path);
@@ -219,8 +255,9 @@ void DeleteOldCopies(const RecordArray& records, InstallObserver& observer) {
   JournalRecord record;
   for (uint32_t i = 0; i < records.Count(); ++i) {
     records.GetRecord(&record, i);
-    if (static_cast<JournalAction>(record.action) ==
-            JournalAction::kMovedAside &&
+    JournalAction action = static_cast<JournalAction>(record.action);
+    if ((action == JournalAction::kMovedAside ||
+         action == JournalAction::kDeletedAside) &&
         !DeleteIfThere(record.kept)) {
       LogJournalPath(observer, "cannot delete the old copy %s", record.kept);
     }

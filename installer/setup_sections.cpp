@@ -1,5 +1,6 @@
 #include "installer/setup_sections.h"
 
+#include "installer/delete_section.h"
 #include "installer/ini_section.h"
 #include "installer/install_text.h"
 #include "installer/registry_section.h"
@@ -8,7 +9,14 @@
 
 namespace {
 
-enum class Section { kNone, kSetup, kRegistry, kIniFiles };
+enum class Section {
+  kNone,
+  kSetup,
+  kRegistry,
+  kIniFiles,
+  kDelete,
+  kUninstallDelete
+};
 
 struct NamedSection {
   const char* name;
@@ -17,12 +25,15 @@ struct NamedSection {
 
 // [Setup], [Types], [Components] and [Messages] are the engine's own,
 // read by their own readers.
-const NamedSection kSections[] = {{"Setup", Section::kSetup},
-                                  {"Types", Section::kSetup},
-                                  {"Components", Section::kSetup},
-                                  {"Messages", Section::kSetup},
-                                  {"Registry", Section::kRegistry},
-                                  {"IniFiles", Section::kIniFiles}};
+const NamedSection kSections[] = {
+    {"Setup", Section::kSetup},
+    {"Types", Section::kSetup},
+    {"Components", Section::kSetup},
+    {"Messages", Section::kSetup},
+    {"Registry", Section::kRegistry},
+    {"IniFiles", Section::kIniFiles},
+    {"Delete", Section::kDelete},
+    {"UninstallDelete", Section::kUninstallDelete}};
 
 constexpr uint32_t kLineRoom = 1024;
 
@@ -59,6 +70,14 @@ int ReadLine(const char* line, uint32_t number, Section section,
     if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
     appended = sections->registry.AppendRecord(&entry);
+  } else if (section == Section::kDelete ||
+             section == Section::kUninstallDelete) {
+    DeleteEntry entry;
+    if (!ReadDeleteLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = section == Section::kDelete
+                   ? sections->deletes.AppendRecord(&entry)
+                   : sections->uninstallDeletes.AppendRecord(&entry);
   } else {
     IniEntry entry;
     if (!ReadIniLine(fields, &entry, message, room)) return 0;
@@ -72,7 +91,10 @@ int ReadLine(const char* line, uint32_t number, Section section,
 }  // namespace
 
 SetupSections::SetupSections()
-    : registry(sizeof(RegistryEntry)), iniFiles(sizeof(IniEntry)) {}
+    : registry(sizeof(RegistryEntry)),
+      iniFiles(sizeof(IniEntry)),
+      deletes(sizeof(DeleteEntry)),
+      uninstallDeletes(sizeof(DeleteEntry)) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message,

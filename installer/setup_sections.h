@@ -3,7 +3,8 @@
 // machine unchanged. [Setup], [Types], [Components] and [Messages] are read
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
-// reader of each section: registry_section.h, ini_section.h).
+// reader of each section: registry_section.h, ini_section.h,
+// delete_section.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,10 @@
 
 struct SetupSections {
   SetupSections();
-  RecordArray registry;  // RegistryEntry, in the order of the file
-  RecordArray iniFiles;  // IniEntry
+  RecordArray registry;          // RegistryEntry, in the order of the file
+  RecordArray iniFiles;          // IniEntry
+  RecordArray deletes;           // DeleteEntry ([Delete])
+  RecordArray uninstallDeletes;  // DeleteEntry ([UninstallDelete])
 };
 
 // Reads the file at path. 1 when every line is good; else 0 and a message

@@ -20,9 +20,10 @@ enum class UninstallKind : int32_t {
   kRegistryValue,  // a value it wrote: type, size and crc of its bytes
   kRegistryTree,   // a key that goes whole (deletekey)
   // INI lines (ini_undo.h): path the file.
-  kIniFile,     // a file the install made
-  kIniKey,      // note "<section>]<key>"; crc and size of the text written
-  kIniSection,  // note the section
+  kIniFile,          // a file the install made
+  kIniKey,           // note "<section>]<key>"; crc and size of the text written
+  kIniSection,       // note the section
+  kUninstallDelete,  // path: a file or FOLDER\*.EXT (delete_undo.h)
 };
 
 struct UninstallEntry {

@@ -246,6 +246,9 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Registry];HKLM, Software\Velkor\Bad, Count, dword, twelve' \
            '[IniFiles];{win}\..\WIN.INI, Extensions, bad, x' \
            '[IniFiles];{win}\WIN.INI, Extensions, bad' \
+           '[Delete];{win}\..\AUTOEXEC.BAT' \
+           '[UninstallDelete];C:\AUTOEXEC.BAT' \
+           '[Delete];{app}\*.*' \
            '[Sounds];Start=velkor.wav'; do
   copy_set
   printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"

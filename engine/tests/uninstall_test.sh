@@ -116,6 +116,8 @@ echo "== installed twice, uninstalled twice"
 t="$work/targets/velkor"
 mkdir -p "$t"
 printf 'the user'"'"'s own notes\r\n' >"$t/NOTES.TXT"
+# An older version's help, which the sample's [Delete] line removes.
+printf 'old help\r\n' >"$t/OLDHELP.HLP"
 printf 'not the sample'"'"'s\r\n' >"$system32/OTHERS.DLL"
 registry_before=$(registry)
 # A Runs value of the user's own: the keep line leaves it.
@@ -133,6 +135,10 @@ grep -qF "wrote the registry value HKLM\Software\Velkor\Sample\Path" "$log" || f
 grep -qF 'regtree=HKCR,".vlk"' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no regtree line"
 [ "$(vlk)" = "$(winpath "$t")\VELKOR.EXE ^.vlk" ] || fail "first install: the WIN.INI extension is $(vlk)"
 grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no inikey line"
+[ ! -e "$t/OLDHELP.HLP" ] || fail "first install: the [Delete] file OLDHELP.HLP is still there"
+grep -qF "deleted $(winpath "$t")\OLDHELP.HLP" "$log" || fail "first install: the log names no deleted file"
+[ -z "$(find "$t" -name '.OLDHELP*')" ] || fail "first install: the deleted file's copy is left: $(find "$t" -name '.OLDHELP*')"
+grep -qF "uninstalldelete=\"$(winpath "$t")\VELKOR.CFG\"" "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no uninstalldelete line"
 system_installed=$(files "$system32")
 expect_counts "first install" 1
 link=$(shortcuts)
@@ -157,8 +163,12 @@ for word in '/?' --help; do
 done
 [ "$(grep -c '^\[install\]' "$t/UNINSTAL.LOG")" -eq 2 ] || fail "UNINSTAL.EXE /? changed its log"
 
+# The settings the program makes itself go with the newest install.
+printf 'settings\r\n' >"$t/VELKOR.CFG"
 uninstall "$t" uninstall-once
 expect_status "first uninstall" 0
+[ ! -e "$t/VELKOR.CFG" ] || fail "first uninstall: the [UninstallDelete] file VELKOR.CFG is still there"
+grep -qF "deleted $(winpath "$t")\VELKOR.CFG" "$log" || fail "first uninstall: the log names no VELKOR.CFG"
 expect_counts "first uninstall" 1
 [ "$(entries)" -eq 1 ] || fail "after one uninstall the entry is gone"
 [ -f "$t/VELKOR.EXE" ] || fail "the first uninstall removed the files the first install made"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "installer/delete_section.h"
 #include "installer/ini_section.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
@@ -243,6 +244,61 @@ TEST(IniSection, ReadsGoodLinesAndRefusesBadOnes) {
   EXPECT_FALSE(IniFileAllowed("VELKOR.INI"));
   EXPECT_FALSE(IniFileAllowed("C:\\A\\..\\B.INI"));
   EXPECT_TRUE(IniFileAllowed("C:\\WINDOWS\\WIN.INI"));
+}
+
+struct DeleteCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+};
+
+const DeleteCase kDeleteLines[] = {
+    {"{app}\\OLDHELP.HLP", nullptr},
+    {"{app}\\HELP\\*.HLP", nullptr},
+    {"{sys}\\*", nullptr},
+    {"\"{app}\\OLD, HELP.HLP\"", nullptr},
+    // Refused.
+    {"{app}\\A.HLP, {app}\\B.HLP", "one path"},
+    {",", "one path"},
+    {"\"\"", "names no file"},
+    {"{app}\\", "names no file"},
+    {"{app}\\..\\WIN.INI", "\"..\""},
+    {"{app}\\*\\A.HLP", "last component"},
+    {"{app}\\OLD*.HLP", "the only patterns"},
+    {"{app}\\*.H?P", "the only patterns"},
+    {"{app}\\*.*", "the only patterns"},
+    {"{nowhere}\\A.HLP", "unknown placeholder"},
+};
+
+TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const char* heading : {"[Delete]", "[UninstallDelete]"}) {
+    for (const DeleteCase& c : kDeleteLines) {
+      SCOPED_TRACE(std::string(heading) + " " + c.line);
+      std::string text = std::string(heading) + "\n; a comment\n" + c.line;
+      SetupSections sections;
+      char message[kSectionMessageRoom] = "";
+      int read =
+          ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                                &sections, message, sizeof message);
+      if (c.error) {
+        EXPECT_FALSE(read);
+        EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+            << message;
+        continue;
+      }
+      ASSERT_TRUE(read) << message;
+      const RecordArray& read_into =
+          heading[1] == 'D' ? sections.deletes : sections.uninstallDeletes;
+      ASSERT_EQ(read_into.Count(), 1u);
+      EXPECT_EQ(sections.deletes.Count() + sections.uninstallDeletes.Count(),
+                1u);
+      DeleteEntry entry;
+      read_into.GetRecord(&entry, 0);
+      EXPECT_EQ(entry.line, 3);
+    }
+  }
 }
 
 struct FileCase {

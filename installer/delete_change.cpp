@@ -1,0 +1,122 @@
+#include "installer/delete_change.h"
+
+#include "installer/install_text.h"
+#include "installer/journal_undo.h"
+#include "installer/observer_log.h"
+#include "platform/platform.h"
+
+namespace {
+
+// 1 when path lies below folder (not the folder itself).
+int Inside(const char* path, const char* folder) {
+  uint32_t n = TextLength(folder);
+  return n > 0 && SamePrefixNoCase(path, folder, n) &&
+         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
+}
+
+int Allowed(const char* path, const PlaceholderFolders& folders) {
+  return Inside(path, folders.app) || Inside(path, folders.sys) ||
+         Inside(path, folders.win) || Inside(path, folders.group) ||
+         Inside(path, folders.tmp);
+}
+
+}  // namespace
+
+int ListDeleteFiles(const char* path, RecordArray& files) {
+  char full[kPathRoom];
+  if (!IsDeletePattern(path)) {
+    if (JournalPathKind(path) != PathKind::kFile) return 1;
+    return CopyText(full, sizeof full, path) && files.AppendRecord(full);
+  }
+  // Listed whole before any goes: the copies kept beside them would match.
+  char folder[kPathRoom];
+  if (!CopyText(folder, sizeof folder, path)) return 0;
+  uint32_t n = TextLength(folder);
+  while (n > 0 && folder[n - 1] != '\\' && folder[n - 1] != '/') --n;
+  folder[n] = '\0';
+  FoundEntry found;
+  SearchHandle search = FindFirstEntry(path, &found);
+  if (search == kNoSearch) return 1;
+  int ok = 1;
+  do {
+    if (found.attributes & kFoundDirectory) continue;
+    if (!FormatText(full, sizeof full, "%s%s", folder, found.name) ||
+        !files.AppendRecord(full)) {
+      ok = 0;
+      break;
+    }
+  } while (FindNextEntry(search, &found) == 0);
+  CloseSearch(search);
+  return ok;
+}
+
+int PrepareDeletes(const RecordArray& entries,
+                   const PlaceholderFolders& folders, RecordArray& changes,
+                   InstallObserver& observer) {
+  DeleteEntry entry;
+  DeleteChange change;
+  for (uint32_t i = 0; i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    change = entry;
+    if (!ExpandPlaceholders(entry.path, folders, change.path,
+                            sizeof change.path)) {
+      LogFormatted(observer,
+                   "setup.ini line %d: the path is too long once its "
+                   "placeholders are filled in, or names a folder this "
+                   "install has none of",
+                   entry.line);
+      return 0;
+    }
+    if (!Allowed(change.path, folders)) {
+      LogFormatted(observer,
+                   "setup.ini line %d: %s lies outside the target, system "
+                   "and Windows folders, the group and {tmp}: it is not "
+                   "deleted",
+                   entry.line, change.path);
+      return 0;
+    }
+    if (!changes.AppendRecord(&change)) {
+      observer.LogLine("out of memory for the files to delete");
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int ApplyDeletes(const RecordArray& changes, InstallJournal& journal,
+                 InstallObserver& observer) {
+  DeleteChange change;
+  char file[kPathRoom];
+  for (uint32_t i = 0; i < changes.Count(); ++i) {
+    changes.GetRecord(&change, i);
+    if (!IsDeletePattern(change.path) &&
+        JournalPathKind(change.path) == PathKind::kDirectory) {
+      LogFormatted(observer, "setup.ini line %d: %s is a folder, not a file",
+                   change.line, change.path);
+      return 0;
+    }
+    RecordArray files(kPathRoom);
+    if (!ListDeleteFiles(change.path, files)) {
+      LogFormatted(observer, "cannot list the files of %s", change.path);
+      return 0;
+    }
+    for (uint32_t f = 0; f < files.Count(); ++f) {
+      files.GetRecord(file, f);
+      if (!journal.DeleteAside(file, observer)) return 0;
+    }
+  }
+  return 1;
+}
+
+int NoteUninstallDeletes(const RecordArray& changes, InstallJournal& journal,
+                         InstallObserver& observer) {
+  DeleteChange change;
+  for (uint32_t i = 0; i < changes.Count(); ++i) {
+    changes.GetRecord(&change, i);
+    if (!journal.NoteChange(JournalAction::kUninstallDelete, change.path, "",
+                            observer)) {
+      return 0;
+    }
+  }
+  return 1;
+}
