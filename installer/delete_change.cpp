@@ -22,34 +22,6 @@ int Allowed(const char* path, const PlaceholderFolders& folders) {
 
 }  // namespace
 
-int ListDeleteFiles(const char* path, RecordArray& files) {
-  char full[kPathRoom];
-  if (!IsDeletePattern(path)) {
-    if (JournalPathKind(path) != PathKind::kFile) return 1;
-    return CopyText(full, sizeof full, path) && files.AppendRecord(full);
-  }
-  // Listed whole before any goes: the copies kept beside them would match.
-  char folder[kPathRoom];
-  if (!CopyText(folder, sizeof folder, path)) return 0;
-  uint32_t n = TextLength(folder);
-  while (n > 0 && folder[n - 1] != '\\' && folder[n - 1] != '/') --n;
-  folder[n] = '\0';
-  FoundEntry found;
-  SearchHandle search = FindFirstEntry(path, &found);
-  if (search == kNoSearch) return 1;
-  int ok = 1;
-  do {
-    if (found.attributes & kFoundDirectory) continue;
-    if (!FormatText(full, sizeof full, "%s%s", folder, found.name) ||
-        !files.AppendRecord(full)) {
-      ok = 0;
-      break;
-    }
-  } while (FindNextEntry(search, &found) == 0);
-  CloseSearch(search);
-  return ok;
-}
-
 int PrepareDeletes(const RecordArray& entries,
                    const PlaceholderFolders& folders, RecordArray& changes,
                    InstallObserver& observer) {

@@ -31,8 +31,3 @@ int ApplyDeletes(const RecordArray& changes, InstallJournal& journal,
 // Journals each [UninstallDelete] change for the uninstall log. 1 when done.
 int NoteUninstallDeletes(const RecordArray& changes, InstallJournal& journal,
                          InstallObserver& observer);
-
-// The files (not folders) path names, full paths of kPathRoom each, into
-// files: the one file, or a pattern's matches. 0 when out of memory or a
-// path is too long.
-int ListDeleteFiles(const char* path, RecordArray& files);

@@ -1,6 +1,8 @@
 #include "installer/delete_section.h"
 
 #include "installer/install_text.h"
+#include "platform/file_io.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -55,4 +57,33 @@ int ReadDeleteLine(const SectionFields& fields, DeleteEntry* entry,
   if (!CheckPlaceholders(path, message, room)) return 0;
   FillBytes(entry, 0, sizeof *entry);
   return CopyText(entry->path, sizeof entry->path, path);
+}
+
+int ListDeleteFiles(const char* path, RecordArray& files) {
+  char full[kPathRoom];
+  if (!IsDeletePattern(path)) {
+    PathFacts facts;
+    if (!ReadPathFacts(path, &facts) || facts.kind != PathKind::kFile) return 1;
+    return CopyText(full, sizeof full, path) && files.AppendRecord(full);
+  }
+  // Listed whole before any goes: the copies kept beside them would match.
+  char folder[kPathRoom];
+  if (!CopyText(folder, sizeof folder, path)) return 0;
+  uint32_t n = TextLength(folder);
+  while (n > 0 && folder[n - 1] != '\\' && folder[n - 1] != '/') --n;
+  folder[n] = '\0';
+  FoundEntry found;
+  SearchHandle search = FindFirstEntry(path, &found);
+  if (search == kNoSearch) return 1;
+  int ok = 1;
+  do {
+    if (found.attributes & kFoundDirectory) continue;
+    if (!FormatText(full, sizeof full, "%s%s", folder, found.name) ||
+        !files.AppendRecord(full)) {
+      ok = 0;
+      break;
+    }
+  } while (FindNextEntry(search, &found) == 0);
+  CloseSearch(search);
+  return ok;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "installer/section_lines.h"
+#include "support/record_array.h"
 
 struct DeleteEntry {
   int32_t line;                  // in setup.ini, from 1
@@ -24,3 +25,8 @@ int ReadDeleteLine(const SectionFields& fields, DeleteEntry* entry,
 
 // 1 when path's last component is a pattern ("*" or "*.EXT").
 int IsDeletePattern(const char* path);
+
+// The files (not folders) path names, full paths of kPathRoom each, into
+// files: the one file, or a pattern's matches. 0 when out of memory or a
+// path is too long.
+int ListDeleteFiles(const char* path, RecordArray& files);

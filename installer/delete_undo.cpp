@@ -1,6 +1,5 @@
 #include "installer/delete_undo.h"
 
-#include "installer/delete_change.h"
 #include "installer/delete_section.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
