@@ -481,6 +481,10 @@ TEST_F(LauncherRunTest, SplashShowsTheLineOfSetupIniOrTheBuiltInOne) {
     HWND splash = GetWindow(box.window, GW_OWNER);
     SetWindowPos(box.window, nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Above every other window of the display, so that what the screen
+    // shows there is the splash alone.
+    SetWindowPos(splash, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Sleep(700);  // the splash repaints in the box's own loop
     RECT r = {};
     GetWindowRect(splash, &r);
