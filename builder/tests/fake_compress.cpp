@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -156,17 +157,35 @@ static int Fill(const char* target) {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  std::string directory = OwnDirectory();
+// Compressions side by side append at once. Windows' C runtime appends by a
+// seek to the end and a write, so two of them can write over each other's
+// line: a folder made as a lock (making one either succeeds or finds it
+// there) lets one append at a time.
+static void AppendToLog(const std::string& directory, int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    line += argv[i];
+    line += i + 1 < argc ? '\t' : '\n';
+  }
+  if (argc < 2) line += '\n';
+  std::filesystem::path lock = directory + "/compress.log.lock";
+  std::error_code error;
+  for (int tries = 0; !std::filesystem::create_directory(lock, error) &&
+                      tries < 10000;
+       ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   FILE* log = fopen((directory + "/compress.log").c_str(), "ab");
   if (log != nullptr) {
-    for (int i = 1; i < argc; ++i) {
-      fputs(argv[i], log);
-      fputc(i + 1 < argc ? '\t' : '\n', log);
-    }
-    if (argc < 2) fputc('\n', log);
+    fwrite(line.data(), 1, line.size(), log);
     fclose(log);
   }
+  std::filesystem::remove(lock, error);
+}
+
+int main(int argc, char** argv) {
+  std::string directory = OwnDirectory();
+  AppendToLog(directory, argc, argv);
   if (argc != 3) return 2;
   std::string action =
       ActionFor(directory + "/compress.table", BaseName(argv[1]));
