@@ -11,8 +11,10 @@
 #include "support/directory_path.h"
 #include "support/file_search.h"
 
-// Room of the picture paths and their command line.
-constexpr uint32_t kPictureRoom = 160;
+// Room of the picture paths and their command line: the same as every other
+// path and compressor line, so that a base directory that packs its files
+// also packs its picture.
+constexpr uint32_t kPictureRoom = kPathRoom;
 
 // "Undelete" (for "cannot delete") in this file's messages is kept letter for
 // letter: scripts and the installer may match the builder's texts.

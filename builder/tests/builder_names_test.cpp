@@ -265,13 +265,14 @@ TEST_F(NamesTest, APathThatDoesNotFitStopsTheBuild) {
   EXPECT_EQ(run.status, 1u);
 }
 
-// A picture's paths and command line have 159 characters: with a base
-// directory of 70 the command line takes 186.
+// A picture's paths and command line have 259 characters, as every other
+// path and compressor line: with a base directory of 130 the command line
+// takes 306, while each path still fits.
 TEST_F(NamesTest, APictureCommandLineThatDoesNotFitStopsTheBuild) {
-  std::string deeper = "sub" + std::string(70 - base_.size() - 4, 's');
+  std::string deeper = "sub" + std::string(130 - base_.size() - 4, 's');
   MakeDirectory(deeper);
   base_ = Path(deeper);
-  ASSERT_EQ(base_.size(), 70u);
+  ASSERT_EQ(base_.size(), 130u);
   SetUpPrograms();
   WriteInstallLibrary();
   WriteFileOfSize("root/A.DAT", 10);
@@ -280,7 +281,7 @@ TEST_F(NamesTest, APictureCommandLineThatDoesNotFitStopsTheBuild) {
   EXPECT_EQ(
       run.output,
       Banner() + DiskSize(1400) +
-          Error("The command line is longer than 159 characters: "
+          Error("The command line is longer than 259 characters: "
                 "compress " +
                 Path("BACK/BACK1.PCX") + " " + Path("DISK1/BACK/BACK1.PCX")) +
           Prompt());
