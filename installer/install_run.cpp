@@ -4,6 +4,7 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/icon_change.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
@@ -168,6 +169,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray registry(sizeof(RegistryChange));
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
+  RecordArray icons(sizeof(IconChange));
   if (product && product->sections) {
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
@@ -179,7 +181,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
         !PrepareDeletes(product->sections->deletes, folders, deletes,
                         observer) ||
         !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer)) {
+                        uninstallDeletes, observer) ||
+        !PrepareIcons(product->sections->icons, folders, uninstall, icons,
+                      observer)) {
       return kInstallFailed;
     }
   }
@@ -290,6 +294,10 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       (!ApplyIniChanges(iniFiles, journal, observer) ||
        !ApplyRegistryChanges(registry, journal, observer) ||
        !NoteUninstallDeletes(uninstallDeletes, journal, observer))) {
+    outcome = kInstallFailed;
+  }
+  if (outcome == kInstalled && uninstall &&
+      !MakeIcons(icons, *uninstall, places.target, journal, observer)) {
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&

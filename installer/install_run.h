@@ -54,8 +54,9 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // journal there while it runs (an install already running there makes this
 // one fail before it starts). With `uninstall`, the files are followed by
 // the uninstaller, its log and the product's uninstall entry (see
-// RecordForUninstall). With `product`, its sections are carried out after
-// the files, in the order: registry, then the uninstall record.
+// RecordForUninstall), after the shortcuts (see MakeIcons). With `product`,
+// its sections are carried out after the files, in the order: registry,
+// the shortcuts, then the uninstall record.
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,

@@ -27,6 +27,19 @@ int FormatProgmanCommand(char* out, uint32_t room, const char* verb,
                 : FormatText(out, room, "[%s(\"%s\")]", verb, first);
 }
 
+int FormatProgmanAddItem(char* out, uint32_t room, const char* commandLine,
+                         const char* name, const char* iconFile,
+                         int32_t iconIndex) {
+  if (!iconFile || !iconFile[0]) {
+    return FormatProgmanCommand(out, room, "AddItem", commandLine, name);
+  }
+  if (!Acceptable(commandLine) || !Acceptable(name) || !Acceptable(iconFile)) {
+    return 0;
+  }
+  return FormatText(out, room, "[AddItem(\"%s\",\"%s\",\"%s\",%d)]",
+                    commandLine, name, iconFile, iconIndex);
+}
+
 int RemoveProgmanItem(const char* group, const char* title) {
   // ShowGroup's second argument is a number (1: shown and made active).
   char show[kPathRoom + 32], remove[kPathRoom + 32], both[2 * kPathRoom + 64];

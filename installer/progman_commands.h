@@ -11,6 +11,12 @@
 int FormatProgmanCommand(char* out, uint32_t room, const char* verb,
                          const char* first, const char* second);
 
+// "[AddItem(\"commandLine\",\"name\")]", with an icon file:
+// "[AddItem(\"commandLine\",\"name\",\"iconFile\",iconIndex)]". 0 as above.
+int FormatProgmanAddItem(char* out, uint32_t room, const char* commandLine,
+                         const char* name, const char* iconFile,
+                         int32_t iconIndex);
+
 // Undoes one: the item title removed from group; the group removed when it
 // holds no item. 1 when Program Manager acknowledged it.
 int RemoveProgmanItem(const char* group, const char* title);

@@ -5,12 +5,14 @@
 #include "platform/progman_dde.h"
 
 int MakeProgmanItem(const char* group, const char* title, const char* program,
-                    InstallJournal& journal, InstallObserver& observer) {
-  char create[kPathRoom + 32], add[2 * kPathRoom + 32];
-  char line[3 * kPathRoom + 96];
+                    InstallJournal& journal, InstallObserver& observer,
+                    const char* iconFile, int32_t iconIndex) {
+  char create[kPathRoom + 32], add[3 * kPathRoom + 48];
+  char line[4 * kPathRoom + 96];
   if (!FormatProgmanCommand(create, sizeof create, "CreateGroup", group,
                             nullptr) ||
-      !FormatProgmanCommand(add, sizeof add, "AddItem", program, title)) {
+      !FormatProgmanAddItem(add, sizeof add, program, title, iconFile,
+                            iconIndex)) {
     FormatText(line, sizeof line,
                "the group %s or its item %s has a name Program Manager "
                "cannot take: no shortcut made",

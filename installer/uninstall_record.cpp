@@ -4,13 +4,9 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
-#include "installer/progman_item.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
-#include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/progman_dde.h"
-#include "platform/shortcuts.h"
 
 namespace {
 
@@ -37,94 +33,6 @@ int AppendFileTo(FileHandle out, const char* from, InstallObserver& observer) {
   }
   CloseFile(in);
   return ok;
-}
-
-// A shell without shortcut files: Program Manager's group and item. No
-// answer costs the shortcut alone (said in the log).
-int MakeProgmanShortcut(const UninstallSetup& setup, const char* target,
-                        InstallJournal& journal, InstallObserver& observer) {
-  char program[kPathRoom];
-  if (!CopyText(program, sizeof program, target) ||
-      !AppendPathPart(program, sizeof program, setup.startProgram)) {
-    LogFormatted(observer, "the shortcut's path is too long: %s", setup.group);
-    return 0;
-  }
-  return MakeProgmanItem(setup.group,
-                         setup.title[0] ? setup.title : setup.group, program,
-                         journal, observer);
-}
-
-// The Start-menu shortcut: saved in its place, for the shell (and Wine's
-// menu builder) learns of a shortcut as it is saved and reads it there. An
-// earlier install's shortcut is first replaced by a copy of itself through
-// the journal, which keeps the original to bring back on a roll-back. A
-// shell without shortcuts, or one that fails to save a new one, gets
-// Program Manager's item instead.
-int MakeShortcut(const UninstallSetup& setup, const char* target,
-                 InstallJournal& journal, InstallObserver& observer) {
-  if (setup.noIcons || !setup.group[0] || !setup.startProgram[0]) return 1;
-  char folder[kPathRoom], link[kPathRoom], name[kPathRoom], program[kPathRoom];
-  if (ProgmanForced() || !StartMenuProgramsFolder(folder, sizeof folder)) {
-    observer.LogLine(
-        "this shell has no Start menu folder: "
-        "asking Program Manager");
-    return MakeProgmanShortcut(setup, target, journal, observer);
-  }
-  // A title may hold what a file name cannot.
-  CopyText(name, sizeof name, setup.title[0] ? setup.title : setup.group);
-  for (char* c = name; *c; ++c) {
-    for (const char* bad = "\\/:*?\"<>|"; *bad; ++bad) {
-      if (*c == *bad) *c = '_';
-    }
-  }
-  if (!AppendPathPart(folder, sizeof folder, setup.group) ||
-      !CopyText(link, sizeof link, folder) ||
-      !AppendPathPart(link, sizeof link, name) ||
-      !AppendText(link, sizeof link, ".lnk") ||
-      TextLength(link) + 16 >= kPathRoom ||
-      !CopyText(program, sizeof program, target) ||
-      !AppendPathPart(program, sizeof program, setup.startProgram)) {
-    LogFormatted(observer, "the shortcut's path is too long: %s", setup.group);
-    return 0;
-  }
-  if (!journal.MakeFolders(folder, observer)) return 0;
-  PathFacts facts;
-  if (!ReadPathFacts(link, &facts)) {
-    LogFormatted(observer, "cannot tell what is at %s", link);
-    return 0;
-  }
-  if (facts.kind == PathKind::kMissing) {
-    if (!journal.NoteShortcut(link, observer)) return 0;
-    if (!SaveShortcut(link, program, target, setup.title)) {
-      InstallTidyDelete(link);
-      LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
-      return MakeProgmanShortcut(setup, target, journal, observer);
-    }
-  } else {
-    char temporary[kJournalPathRoom];
-    if (!journal.NoteFilesBeside(link, observer)) return 0;
-    FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
-    if (out == kNoFile) {
-      LogFormatted(observer, "cannot create a file in the folder of %s", link);
-      return 0;
-    }
-    if (!InstallClose(out) || !CopyOneFile(link, temporary)) {
-      InstallTidyDelete(temporary);
-      LogFormatted(observer, "cannot copy %s", link);
-      return 0;
-    }
-    if (!journal.PlaceFile(temporary, link, observer)) {
-      InstallTidyDelete(temporary);
-      return 0;
-    }
-    // Undone, the roll-back brings the earlier shortcut back.
-    if (!SaveShortcut(link, program, target, setup.title)) {
-      LogFormatted(observer, "cannot save the shortcut %s", link);
-      return 0;
-    }
-  }
-  LogFormatted(observer, "made the shortcut %s", link);
-  return 1;
 }
 
 // 1 when the install counted the file at path as shared, or made it as a
@@ -270,11 +178,8 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
   }
   char key[kUninstallKeyMax + 1], digest[65];
   UninstallKeyOf(setup.title, key, sizeof key);
-  if (!journal.MakeFolders(target, observer) ||
-      !MakeShortcut(setup, target, journal, observer)) {
-    return 0;
-  }
-  // The records of the install and its shortcut, before the uninstaller's
+  if (!journal.MakeFolders(target, observer)) return 0;
+  // The records of the install and its shortcuts, before the uninstaller's
   // own files.
   uint32_t installRecords = journal.Count();
   // Each file written beside its place, then moved there through the

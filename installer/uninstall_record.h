@@ -1,5 +1,5 @@
 // The last steps of an install, taken through its journal like every other:
-// the Start-menu shortcut, the uninstaller copied into the target, the
+// the uninstaller copied into the target, the
 // product's entry in "Add/Remove Programs", and a section for this install
 // appended to the uninstall log (see uninstall_log.h).
 #pragma once
@@ -11,8 +11,9 @@
 struct UninstallSetup {
   char program[kPathRoom];  // the engine's own file: copied as UNINSTAL.EXE
   char title[kPathRoom];    // DisplayName; the key is made from it
-  // The shortcut "title" to target\startProgram in the Start-menu folder
-  // group; none when either is "" or with noIcons.
+  // The Start-menu folder group of the install's shortcuts (none when "" or
+  // with noIcons; see icon_change.h): [Icons], or else the one shortcut
+  // "title" to target\startProgram (none when that is "").
   char group[kPathRoom];
   char startProgram[kPathRoom];
   int noIcons;

@@ -1,6 +1,4 @@
 #include "platform/shortcuts.h"
 
 int StartMenuProgramsFolder(char*, uint32_t) { return 0; }
-int SaveShortcut(const char*, const char*, const char*, const char*) {
-  return 0;
-}
+int SaveShortcut(const char*, const ShortcutFields&) { return 0; }

@@ -17,8 +17,7 @@ int StartMenuProgramsFolder(char* folder, uint32_t room) {
   return found && folder[0];
 }
 
-int SaveShortcut(const char* path, const char* program,
-                 const char* workingFolder, const char* description) {
+int SaveShortcut(const char* path, const ShortcutFields& fields) {
   WCHAR widePath[MAX_PATH];
   if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH)) return 0;
   HRESULT started = CoInitialize(nullptr);
@@ -28,9 +27,13 @@ int SaveShortcut(const char* path, const char* program,
                        IID_IShellLinkA,
                        reinterpret_cast<void**>(&link)) == S_OK) {
     IPersistFile* file = nullptr;
-    if (link->SetPath(program) == S_OK &&
-        link->SetWorkingDirectory(workingFolder) == S_OK &&
-        link->SetDescription(description) == S_OK &&
+    const char* icon = fields.iconFile[0] ? fields.iconFile : fields.program;
+    if (link->SetPath(fields.program) == S_OK &&
+        link->SetArguments(fields.arguments) == S_OK &&
+        link->SetWorkingDirectory(fields.workingFolder) == S_OK &&
+        link->SetDescription(fields.description) == S_OK &&
+        ((!fields.iconFile[0] && fields.iconIndex == 0) ||
+         link->SetIconLocation(icon, fields.iconIndex) == S_OK) &&
         link->QueryInterface(IID_IPersistFile,
                              reinterpret_cast<void**>(&file)) == S_OK) {
       saved = file->Save(widePath, TRUE) == S_OK;

@@ -2,14 +2,15 @@
 # Uninstall under Wine with the real programs: the sample packed by
 # diskloom.exe, installed twice by _install.ovr /S, then undone by the
 # UNINSTAL.EXE that each install leaves in the target: shared counts, the
-# uninstall entry, what stays and what goes. Then a file in use (held by
-# hold_file.exe) replaced at the next start, and the interactive
-# uninstaller driven by ui_driver.exe.
+# uninstall entry, the shortcuts (read back by read_shortcut.exe), what
+# stays and what goes. Then a file in use (held by hold_file.exe) replaced
+# at the next start, and the interactive uninstaller driven by
+# ui_driver.exe.
 #
-#   uninstall_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS UI-DRIVER HOLD-FILE WORK-DIR
+#   uninstall_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS UI-DRIVER HOLD-FILE READ-SHORTCUT WORK-DIR
 set -uo pipefail
 
-bin=$1 sample=$2 assets=$3 driver=$4 holder=$5 prefix=$6
+bin=$1 sample=$2 assets=$3 driver=$4 holder=$5 reader=$6 prefix=$7
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlun.XXXXXX)
@@ -66,8 +67,21 @@ expect_counts() {  # expect_counts CASE WANTED: every system file's count
     [ "$c" = "$2" ] || fail "$1: the shared count of $rel is $c, wanted $2"
   done
 }
-# shortcuts: the sample's shortcuts in the Start-menu folders of the prefix.
-shortcuts() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor/$title.lnk" 2>/dev/null; }
+# shortcuts: the sample's shortcuts in the Start-menu folders of the prefix
+# ([Icons]: the program, its read-me, and the demo line this test adds).
+icons=("$title" "Read Me" "Velkor Demo")
+shortcuts() {
+  local name
+  for name in "${icons[@]}"; do
+    find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor/$name.lnk" 2>/dev/null
+  done
+}
+# shortcut NAME: its fields as the shell reads them back, one a line.
+shortcut() {
+  local link
+  link=$(find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor/$1.lnk" 2>/dev/null | head -1)
+  [ -n "$link" ] && wine "$reader" "$(winpath "$link")" </dev/null 2>&1 | tr -d '\r'
+}
 groups() { find "$WINEPREFIX/drive_c/users" -ipath "*/Start Menu/Programs/Velkor" 2>/dev/null; }
 
 # value KEY NAME: "TYPE DATA" of a registry value as wine reg shows it, or
@@ -104,6 +118,9 @@ entries() { wine reg query "$uninstall_key" /s </dev/null 2>/dev/null | tr -d '\
 echo "== the sample, packed"
 cp -R "$sample" "$work/sample"
 rm -f "$work/sample/setup/_install.ovr"
+# An icon with every field, beside the sample's two.
+printf '[Icons]\r\nVelkor Demo, {app}\\VELKOR.EXE, /demo /level=2, {app}\\levels, {sys}\\SHELL32.DLL, 3\r\n' \
+  >>"$work/sample/setup/setup.ini"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
 cp "$bin/_install.ovr" "$work/sample/setup/"
@@ -141,9 +158,18 @@ grep -qF "deleted $(winpath "$t")\OLDHELP.HLP" "$log" || fail "first install: th
 grep -qF "uninstalldelete=\"$(winpath "$t")\VELKOR.CFG\"" "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no uninstalldelete line"
 system_installed=$(files "$system32")
 expect_counts "first install" 1
-link=$(shortcuts)
-[ -n "$link" ] || fail "no shortcut in the Start menu's folder Velkor: $(find "$WINEPREFIX/drive_c/users" -ipath '*Programs*' | head)"
-[ -n "$link" ] && { grep -aqiF "velkor\VELKOR.EXE" "$link" || fail "the shortcut does not point at VELKOR.EXE"; }
+[ "$(shortcuts | wc -l)" -eq 3 ] || fail "not every icon is in the Start menu's folder Velkor: $(find "$WINEPREFIX/drive_c/users" -ipath '*Programs*' | head)"
+menu=$(dirname "$(shortcuts | head -1)")
+T=$(winpath "$t")
+[ "$(shortcut "$title" | sed -n '1p;3p')" = "target=$T\VELKOR.EXE"$'\n'"working=$T" ] ||
+  fail "the program's shortcut: $(shortcut "$title")"
+[ "$(shortcut "Read Me" | sed -n '1,3p')" = "target=$T\Read Me.txt"$'\n'"arguments="$'\n'"working=$T" ] ||
+  fail "the read-me's shortcut: $(shortcut "Read Me")"
+[ "$(shortcut "Velkor Demo" | sed -n '1,4p')" = "target=$T\VELKOR.EXE"$'\n''arguments=/demo /level=2'$'\n'"working=$T\levels"$'\n''icon=C:\windows\system32\SHELL32.DLL,3' ] ||
+  fail "the demo's shortcut: $(shortcut "Velkor Demo")"
+grep -q '^made the shortcut .*\\Velkor\\Read Me\.lnk' "$log" || fail "first install: the log names no read-me shortcut"
+[ "$(grep -c '^shortcut=.*\.lnk' "$t/UNINSTAL.LOG")" -eq 3 ] ||
+  fail "first install: UNINSTAL.LOG has not three shortcut lines: $(grep '^shortcut=' "$t/UNINSTAL.LOG")"
 entry=$(wine reg query "$uninstall_key\\$title" </dev/null 2>/dev/null | tr -d '\r')
 grep -q "DisplayName.*REG_SZ.*$title" <<<"$entry" || fail "no DisplayName in the uninstall entry: $entry"
 grep -qF "UninstallString    REG_SZ    \"$(winpath "$t")\\UNINSTAL.EXE\"" <<<"$entry" ||
@@ -237,6 +263,23 @@ grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing:
 grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
 [ "$(export_all)" = "$exported" ] || { fail "failing: the registry is not as before"; diff <(echo "$exported") <(export_all) | head; }
 wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
+
+echo "== a failure at the icons puts an earlier shortcut back"
+# Someone's shortcut of the program's name, and a folder where the read-me's
+# shortcut goes: the install fails at its second icon.
+t6="$work/targets/icons-failing"
+mkdir -p "$menu/Read Me.lnk"
+printf 'an earlier shortcut\r\n' >"$menu/$title.lnk"
+earlier=$(md5sum <"$menu/$title.lnk")
+install "$t6" icons-failing
+expect_status "failing icons" 1
+grep -qF "made the shortcut" "$log" || fail "failing icons: the first shortcut was not made before the failure"
+[ "$(md5sum <"$menu/$title.lnk")" = "$earlier" ] || fail "failing icons: the earlier shortcut is not as it was"
+[ -d "$menu/Read Me.lnk" ] || fail "failing icons: the folder in the read-me's place is gone"
+[ "$(cd "$menu" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./$title.lnk ./Read Me.lnk " ] ||
+  fail "failing icons: the group holds $(cd "$menu" && find . -mindepth 1)"
+[ -z "$(find "$t6" -type f 2>/dev/null)" ] || fail "failing icons: files are left in the target"
+rm -rf "$menu"
 
 echo "== a file in use"
 t3="$work/targets/in-use"

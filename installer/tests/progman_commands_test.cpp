@@ -39,6 +39,17 @@ TEST(ProgmanCommandsTest, NamesAreQuotedAndWhatCouldEndACommandIsRefused) {
   char small[8];
   EXPECT_FALSE(FormatProgmanCommand(small, sizeof small, "CreateGroup",
                                     "Velkor", nullptr));
+  // An [Icons] line's item: its icon file quoted, its index a number; the
+  // icon file is held to the same rules as the names.
+  char out[256];
+  ASSERT_TRUE(FormatProgmanAddItem(out, sizeof out, "C:\\V\\V.EXE /x", "V",
+                                   "C:\\W\\SHELL32.DLL", -23));
+  EXPECT_STREQ(
+      out, "[AddItem(\"C:\\V\\V.EXE /x\",\"V\",\"C:\\W\\SHELL32.DLL\",-23)]");
+  ASSERT_TRUE(FormatProgmanAddItem(out, sizeof out, "V.EXE", "V", "", 5));
+  EXPECT_STREQ(out, "[AddItem(\"V.EXE\",\"V\")]");
+  EXPECT_FALSE(
+      FormatProgmanAddItem(out, sizeof out, "V.EXE", "V", "I.ICO\")]", 0));
 }
 
 // The uninstall log's Program Manager lines read back as they were written,
@@ -59,9 +70,9 @@ TEST(ProgmanCommandsTest, UninstallLogLinesRoundTrip) {
   EXPECT_STREQ(groupLine, "progman-group=\"Tools, Games (32)\"\r\n");
 
   std::string path = ::testing::TempDir() + "progman_UNINSTAL.LOG";
-  for (const char* damaged : {"", "progman-item=\"a\"\r\n",
-                              "progman-group=a\r\n",
-                              "progman-item=\"a\",\"b\"x\r\n"}) {
+  for (const char* damaged :
+       {"", "progman-item=\"a\"\r\n", "progman-group=a\r\n",
+        "progman-item=\"a\",\"b\"x\r\n"}) {
     FILE* file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fprintf(file, "[install]\r\nkey=K\r\ntitle=T\r\n%s%s%s", groupLine,

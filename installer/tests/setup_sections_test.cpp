@@ -5,6 +5,7 @@
 #include <string>
 
 #include "installer/delete_section.h"
+#include "installer/icons_section.h"
 #include "installer/ini_section.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
@@ -298,6 +299,89 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
       read_into.GetRecord(&entry, 0);
       EXPECT_EQ(entry.line, 3);
     }
+  }
+}
+
+struct IconCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+  const char* name = nullptr;
+  const char* workingFolder = "";
+  int32_t iconIndex = 0;
+};
+
+const IconCase kIconLines[] = {
+    {"Velkor, {app}\\VELKOR.EXE", nullptr, "Velkor"},
+    {"Read Me, {app}\\READ ME.TXT", nullptr, "Read Me"},
+    {"\"Velkor, Setup (2)\", {app}\\V.EXE, \"/a, /b\", {app}\\DATA", nullptr,
+     "Velkor, Setup (2)", "{app}\\DATA"},
+    {"Help, {win}\\WINHELP.EXE, {app}\\V.HLP, , {sys}\\SHELL32.DLL, 23",
+     nullptr, "Help", "", 23},
+    {"Tool, {app}\\T.EXE, , , {app}\\T.ICO, -101", nullptr, "Tool", "", -101},
+    {"{{Braced}, {app}\\V.EXE", nullptr, "{Braced}"},
+    {"Blank, {app}\\V.EXE, , , , ", nullptr, "Blank"},
+    // Refused.
+    {"Velkor", "NAME, TARGET"},
+    {"V, {app}\\V.EXE, a, b, c, 1, more", "NAME, TARGET"},
+    {", {app}\\V.EXE", "not a file name"},
+    {"Tools\\Velkor, {app}\\V.EXE", "not a file name"},
+    {"Tools/Velkor, {app}\\V.EXE", "not a file name"},
+    {".., {app}\\V.EXE", "\"..\""},
+    {"CON, {app}\\V.EXE", "not a file name"},
+    {"nul.txt, {app}\\V.EXE", "not a file name"},
+    {"Velkor., {app}\\V.EXE", "not a file name"},
+    {"Tab\there, {app}\\V.EXE", "not a file name"},
+    {"a:b, {app}\\V.EXE", "not a file name"},
+    {"{app}, {app}\\V.EXE", "no placeholder"},
+    {"Velkor, ", "no TARGET"},
+    {"Velkor, {app}\\..\\WIN.COM", "\"..\""},
+    {"Velkor, {app}\\V.EXE, ..\\x", "\"..\""},
+    {"Velkor, {app}\\V.EXE, , {app}\\..", "\"..\""},
+    {"Velkor, {nowhere}\\V.EXE", "unknown placeholder"},
+    {"Velkor, {app}\\V.EXE, , , {app}\\V.ICO, one", "not a number"},
+    {"Velkor, {app}\\V.EXE, , , {app}\\V.ICO, 65536", "not a number"},
+    {"Velkor, {app}\\V.EXE, , , {app}\\V.ICO, 1 2", "not a number"},
+};
+
+TEST(IconsSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const IconCase& c : kIconLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[Icons]\n; NAME, TARGET\n") + c.line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      EXPECT_EQ(sections.icons.Count(), 0u);
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    ASSERT_EQ(sections.icons.Count(), 1u);
+    IconEntry entry;
+    sections.icons.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
+    EXPECT_STREQ(entry.name, c.name);
+    EXPECT_STREQ(entry.workingFolder, c.workingFolder);
+    EXPECT_EQ(entry.iconIndex, c.iconIndex);
+  }
+  // A name as long as a file's may be, with ".lnk" after it.
+  std::string longest = std::string(251, 'n') + ", {app}\\V.EXE";
+  for (const std::string& line : {longest, "n" + longest}) {
+    std::string text = "[Icons]\n" + line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    EXPECT_EQ(
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message),
+        line == longest)
+        << message;
   }
 }
 
