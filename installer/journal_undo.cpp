@@ -6,6 +6,7 @@
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
+#include "platform/short_wait.h"
 #include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
 
@@ -30,6 +31,27 @@ int DeleteIfThere(const char* path) {
 }
 
 namespace {
+
+// Right after its shortcuts are saved the shell may be reading them and the
+// files they start (Wine's menu builder does): a file that cannot be
+// deleted or put back yet is tried again, for up to 2 seconds.
+constexpr int kUndoTries = 20;
+
+int UndoDelete(const char* path) {
+  for (int tries = 1;; ++tries) {
+    if (DeleteIfThere(path)) return 1;
+    if (tries == kUndoTries) return 0;
+    WaitMilliseconds(100);
+  }
+}
+
+int UndoMove(const char* kept, const char* path) {
+  for (int tries = 1;; ++tries) {
+    if (MoveFileIntoPlace(kept, path)) return 1;
+    if (tries == kUndoTries) return 0;
+    WaitMilliseconds(100);
+  }
+}
 
 int IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ||
@@ -142,7 +164,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         if (!DeleteFilesBeside(record.path, records, i, observer)) whole = 0;
         break;
       case JournalAction::kPlacedFile:
-        if (!DeleteIfThere(record.path)) {
+        if (!UndoDelete(record.path)) {
           LogJournalPath(observer, "rollback: cannot delete %s", record.path);
           whole = 0;
         }
@@ -161,7 +183,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         }
         if (JournalPathKind(record.path) == PathKind::kMissing &&
             JournalPathKind(record.kept) == PathKind::kFile) {
-          if (!MoveFileIntoPlace(record.kept, record.path)) {
+          if (!UndoMove(record.kept, record.path)) {
             LogJournalPath(observer, "rollback: cannot restore %s",
                            record.path);
             whole = 0;
@@ -176,7 +198,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
       case JournalAction::kMovedAside:
       case JournalAction::kDeletedAside:
         // The new file may not have arrived; the old one goes back either way.
-        if (!MoveFileIntoPlace(record.kept, record.path)) {
+        if (!UndoMove(record.kept, record.path)) {
           LogJournalPath(observer, "rollback: cannot restore %s", record.path);
           whole = 0;
         }
@@ -217,7 +239,7 @@ int UndoRecords(const RecordArray& records, InstallObserver& observer) {
         }
         break;
       case JournalAction::kMadeShortcut:
-        if (!DeleteIfThere(record.path)) {
+        if (!UndoDelete(record.path)) {
           LogJournalPath(observer, "rollback: cannot delete %s", record.path);
           whole = 0;
         }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The engine and its uninstaller under Wine against hostile or unlucky
-# settings, each case from a table: an unsafe Group=, Title= and Group= at
+# settings, each case from a table: an unsafe Group=, [Icons] names and
+# paths that could leave the group or the folders, Title= and Group= at
 # the length limit, a target that overlaps a disk folder of the set, and an
 # uninstall log changed after the install. Every refusal must end with
 # status 1 and leave the machine and the set as they were.
@@ -105,6 +106,44 @@ install "$(winpath "$work/targets/nested")" nested
 expect "Group=Hostile\\Tools" 0 "exit status 0"
 [ -n "$(find "$WINEPREFIX/drive_c/users" -ipath '*Start Menu/Programs/Hostile/Tools/Hostile Product.lnk')" ] ||
   fail "Group=Hostile\\Tools: no shortcut there"
+
+echo "== [Icons] lines that could leave the group"
+# Refused by their reader with the line's number before anything is made.
+bad_icons=(
+  '..\..\..\windows\system32\evil5, {app}\APP.EXE'
+  '.., {app}\APP.EXE'
+  'Hostile\..\..\evil5, {app}\APP.EXE'
+  'Tools\evil5, {app}\APP.EXE'
+  'Tools/evil5, {app}\APP.EXE'
+  'C:evil5, {app}\APP.EXE'
+  'NUL, {app}\APP.EXE'
+  'COM1 .TXT, {app}\APP.EXE'
+  $'Tab\there, {app}\\APP.EXE'
+  '{sys}\evil5, {app}\APP.EXE'
+  'Evil, {app}\..\..\windows\system32\cmd.exe'
+  'Evil, {app}\APP.EXE, , {app}\..\..'
+  'Evil, {app}\APP.EXE, , , {app}\..\x.ico'
+  'Evil, APP.EXE'
+)
+for icon in "${bad_icons[@]}"; do
+  with_ini 'Title=Hostile Product' 'Group=Hostile' 'Program=APP.EXE' '[Icons]' "$icon"
+  before=$(machine)
+  install "$(winpath "$work/targets/icons")" icons
+  expect "[Icons] $icon" 1 "setup.ini line 6: "
+  [ "$(machine)" = "$before" ] || fail "[Icons] $icon: the machine changed"
+  [ -z "$(find "$WINEPREFIX/drive_c" -iname 'evil5*')" ] || fail "[Icons] $icon: evil5 was made"
+done
+# The interactive engine shows the same message before its wizard.
+with_ini 'Title=Hostile Product' 'Group=Hostile' '[Icons]' 'Hostile\..\evil6, {app}\APP.EXE'
+before=$(machine)
+timeout 120 wine "$driver" "Hostile Product" - --refusal >"$work/refusal" 2>&1 </dev/null &
+driving=$!
+timeout 120 wine "$disk1/_install.ovr" "$(winpath "$disk1")" </dev/null >/dev/null 2>&1
+wait "$driving" || fail "interactive [Icons]: the driver failed: $(cat "$work/refusal")"
+grep -qF "setup.ini line 5: " "$work/refusal" || fail "interactive [Icons]: no message: $(cat "$work/refusal")"
+grep -qF "engine exit status 1" "$work/refusal" || fail "interactive [Icons]: $(cat "$work/refusal")"
+[ "$(machine)" = "$before" ] || fail "interactive [Icons]: the machine changed"
+cp "$work/setup.ini.good" "$ini"
 
 echo "== Title= and Group= at the limit"
 t255=$(printf 'T%.0s' $(seq 255)) g255=$(printf 'G%.0s' $(seq 255))

@@ -2,7 +2,8 @@
 # Program Manager's DDE commands under Wine with the real engine, told by
 # DISKLOOM_TEST_PROGMAN=1 to leave out the shell's shortcut files: the
 # commands progman_server.exe receives for a group and a title that need
-# quoting, and what the uninstaller sends; a name that cannot be quoted;
+# quoting, and what the uninstaller sends; every icon of the sample's
+# [Icons], one with an icon file; a name that cannot be quoted;
 # Wine's own server; and an install with no server answering (a service
 # name no one offers: status 0, no item, a log line).
 #
@@ -34,12 +35,18 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 show_log() { [ -f "$log" ] && sed 's/^/    /' "$log"; }
 
-# pack GROUP TITLE: the sample with these names, packed into $work/GROUP-less dir.
+# pack GROUP TITLE [ICONS]: the sample with these names, packed; without
+# [Icons] (the one shortcut of Group= and Title=) unless ICONS is "icons".
 pack() {
   rm -rf "$work/sample"
   cp -R "$sample" "$work/sample"
   rm -f "$work/sample/setup/_install.ovr"
   sed -i "s/^Group=.*/Group=$1/; s/^Title=.*/Title=$2/" "$work/sample/setup/setup.ini"
+  if [ "${3:-}" = icons ]; then
+    printf '[Icons]\r\nVelkor Demo, {app}\\VELKOR.EXE, /demo, , {app}\\VELKOR.EXE, 1\r\n' >>"$work/sample/setup/setup.ini"
+  else
+    sed -i '/^\[Icons\]/,/^\r\{0,1\}$/d' "$work/sample/setup/setup.ini"
+  fi
   wine "$assets" "$(winpath "$work/sample")" </dev/null
   cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
   cp "$bin/_install.ovr" "$work/sample/setup/"
@@ -94,6 +101,28 @@ expected=$(printf '[CreateGroup("%s")]\n[AddItem("%s","%s")]\n[ShowGroup("%s",1)
   "$group" "$(winpath "$t2")\\VELKOR.EXE" "$title" "$group" "$title" "$group")
 got=$(tr -d '\r' <"$work/commands")
 [ "$got" = "$expected" ] || { fail "rollback commands:"; echo "got:"; echo "$got"; echo "wanted:"; echo "$expected"; show_log; }
+
+echo "== every icon of [Icons]"
+pack "Velkor" "Velkor Sample Product" icons
+: >"$work/commands"
+t3="$work/targets/icons"
+install "$t3" icons
+[ "$status" -eq 0 ] || { fail "icons: status $status"; show_log; }
+T=$(winpath "$t3")
+expected=$(printf '[CreateGroup("Velkor")]\n[AddItem("%s","%s")]\n' "$T\\VELKOR.EXE" "Velkor Sample Product" "$T\\Read Me.txt" "Read Me"
+  printf '[CreateGroup("Velkor")]\n[AddItem("%s /demo","Velkor Demo","%s",1)]' "$T\\VELKOR.EXE" "$T\\VELKOR.EXE")
+got=$(tr -d '\r' <"$work/commands")
+[ "$got" = "$expected" ] || { fail "icons: install commands:"; echo "got:"; echo "$got"; echo "wanted:"; echo "$expected"; show_log; }
+[ "$(grep -c '^progman-item="Velkor",' "$t3/UNINSTAL.LOG")" -eq 3 ] || fail "icons: UNINSTAL.LOG has not three progman-item lines"
+[ "$(grep -c '^progman-group=' "$t3/UNINSTAL.LOG")" -eq 1 ] || fail "icons: UNINSTAL.LOG has not one progman-group line"
+: >"$work/commands"
+log="$work/icons-uninstall.log"
+wine "$t3/UNINSTAL.EXE" /S "/LOG=$(winpath "$log")" </dev/null
+status=$?
+[ "$status" -eq 0 ] || { fail "icons: uninstall: status $status"; show_log; }
+expected=$(printf '[ShowGroup("Velkor",1)][DeleteItem("%s")]\n' "Velkor Demo" "Read Me" "Velkor Sample Product"; printf '[DeleteGroup("Velkor")]')
+got=$(tr -d '\r' <"$work/commands")
+[ "$got" = "$expected" ] || { fail "icons: uninstall commands:"; echo "got:"; echo "$got"; echo "wanted:"; echo "$expected"; show_log; }
 
 echo "== a title Program Manager cannot take"
 pack "Velkor" 'Velkor "Quoted" Product'

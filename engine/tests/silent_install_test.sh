@@ -249,6 +249,9 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Delete];{win}\..\AUTOEXEC.BAT' \
            '[UninstallDelete];C:\AUTOEXEC.BAT' \
            '[Delete];{app}\*.*' \
+           '[Icons];Velkor' \
+           '[Icons];Velkor, {app}\VELKOR.EXE, , , {app}\VELKOR.EXE, first' \
+           '[Icons];Velkor, {app}\VELKOR.EXE, , {tmp}' \
            '[Sounds];Start=velkor.wav'; do
   copy_set
   printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"

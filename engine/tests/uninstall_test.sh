@@ -276,7 +276,7 @@ expect_status "failing icons" 1
 grep -qF "made the shortcut" "$log" || fail "failing icons: the first shortcut was not made before the failure"
 [ "$(md5sum <"$menu/$title.lnk")" = "$earlier" ] || fail "failing icons: the earlier shortcut is not as it was"
 [ -d "$menu/Read Me.lnk" ] || fail "failing icons: the folder in the read-me's place is gone"
-[ "$(cd "$menu" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./$title.lnk ./Read Me.lnk " ] ||
+[ "$(cd "$menu" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./Read Me.lnk ./$title.lnk " ] ||
   fail "failing icons: the group holds $(cd "$menu" && find . -mindepth 1)"
 [ -z "$(find "$t6" -type f 2>/dev/null)" ] || fail "failing icons: files are left in the target"
 rm -rf "$menu"
