@@ -11,16 +11,6 @@
 
 namespace {
 
-// "C:\..." or "\\server\share\..."; the host's own full paths too, for the
-// tests of the core.
-int IsFullPath(const char* path) {
-  char drive = UpperAscii(path[0]);
-  return (drive >= 'A' && drive <= 'Z' && path[1] == ':' && path[2] == '\\' &&
-          path[3]) ||
-         (path[0] == '\\' && path[1] == '\\' && path[2]) ||
-         (path[0] == '/' && path[1]);
-}
-
 // One shortcut: its file's name in the group, the item's title for Program
 // Manager, and what it starts.
 struct Shortcut {
@@ -170,7 +160,8 @@ int PrepareIcons(const RecordArray& entries, const PlaceholderFolders& folders,
     const char* paths[] = {change.target, change.workingFolder,
                            change.iconFile};
     for (const char* path : paths) {
-      if ((path == change.iconFile && !path[0]) || IsFullPath(path)) continue;
+      if ((path == change.iconFile && !path[0]) || IsFullFieldPath(path))
+        continue;
       LogFormatted(observer, "setup.ini line %d: %s is not a full path",
                    entry.line, path[0] ? path : "the working folder");
       return 0;

@@ -14,15 +14,7 @@ int Holds(const char* text, char c) {
 
 }  // namespace
 
-int IniFileAllowed(const char* path) {
-  char drive = UpperAscii(path[0]);
-  int full = (drive >= 'A' && drive <= 'Z' && path[1] == ':' &&
-              path[2] == '\\' && path[3]) ||
-             (path[0] == '\\' && path[1] == '\\' && path[2]) ||
-             // The host's own full paths, for the tests of the core.
-             (path[0] == '/' && path[1]);
-  return full && !HasParentStep(path);
-}
+int IniFileAllowed(const char* path) { return IsFullFieldPath(path); }
 
 int ReadIniLine(const SectionFields& fields, IniEntry* entry, char* message,
                 uint32_t room) {

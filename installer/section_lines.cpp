@@ -102,6 +102,15 @@ int HasParentStep(const char* text) {
   return 0;
 }
 
+int IsFullFieldPath(const char* path) {
+  char drive = UpperAscii(path[0]);
+  int full = (drive >= 'A' && drive <= 'Z' && path[1] == ':' &&
+              path[2] == '\\' && path[3]) ||
+             (path[0] == '\\' && path[1] == '\\' && path[2]) ||
+             (path[0] == '/' && path[1]);
+  return full && !HasParentStep(path);
+}
+
 int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
                        char* out, uint32_t room) {
   const char* values[] = {folders.app,   folders.sys, folders.win,

@@ -35,6 +35,10 @@ int CheckPlaceholders(const char* text, char* message, uint32_t room);
 // 1 when text holds ".." as a component of a path (between "\" or "/").
 int HasParentStep(const char* text);
 
+// 1 when path is a full path ("C:\..." or "\\server\share\..."; the host's
+// own "/..." for the tests of the core) without "..".
+int IsFullFieldPath(const char* path);
+
 // The folders the placeholders stand for, without a trailing backslash.
 struct PlaceholderFolders {
   const char* app;
