@@ -73,7 +73,8 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
       &observer, &progress, 0, 0};
   if (out.file == kNoFile) {
     CloseFile(in.file);
-    LogFormatted(observer, "cannot create a file in the folder of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot create a file in the folder of %s%s",
+                 targetPath, "");
     return ExpansionResult::kFailed;
   }
 

@@ -97,7 +97,8 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
     if (!journal.NoteShortcut(link, observer)) return 0;
     if (!SaveShortcut(link, program, target, setup.title)) {
       InstallTidyDelete(link);
-      LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
+      LogFormatted(observer,
+                   "cannot save the shortcut %s: asking Program Manager", link);
       return MakeProgmanShortcut(setup, target, journal, observer);
     }
   } else {
