@@ -2,7 +2,7 @@
 
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
+#include "installer/formatted_log_line.h"
 #include "installer/progman_item.h"
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
@@ -174,11 +174,11 @@ int PrepareIcons(const RecordArray& entries, const PlaceholderFolders& folders,
   return 1;
 }
 
-int MakeIcons(const RecordArray& changes, const UninstallSetup& setup,
-              const char* target, InstallJournal& journal,
-              InstallObserver& observer) {
+int MakeIcons(const RecordArray& changes, uint32_t declared,
+              const UninstallSetup& setup, const char* target,
+              InstallJournal& journal, InstallObserver& observer) {
   if (setup.noIcons || !setup.group[0]) return 1;
-  if (changes.Count() == 0 && !setup.startProgram[0]) return 1;
+  if (declared ? changes.Count() == 0 : !setup.startProgram[0]) return 1;
   char folder[kPathRoom];
   int progman =
       ProgmanForced() || !StartMenuProgramsFolder(folder, sizeof folder);

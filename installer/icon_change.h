@@ -27,9 +27,10 @@ int PrepareIcons(const RecordArray& entries, const PlaceholderFolders& folders,
                  const UninstallSetup* setup, RecordArray& changes,
                  InstallObserver& observer);
 
-// Makes every shortcut of changes in setup's group, or with none the one of
-// Group= and Program= to target's program. 0 (and a log line) at the
-// first that fails; the journal then undoes what was done.
-int MakeIcons(const RecordArray& changes, const UninstallSetup& setup,
-              const char* target, InstallJournal& journal,
-              InstallObserver& observer);
+// Makes every shortcut of changes in setup's group; when setup.ini has no
+// [Icons] lines at all (`declared` 0), the one of Group= and Program= to
+// target's program instead. 0 (and a log line) at the first that fails;
+// the journal then undoes what was done.
+int MakeIcons(const RecordArray& changes, uint32_t declared,
+              const UninstallSetup& setup, const char* target,
+              InstallJournal& journal, InstallObserver& observer);

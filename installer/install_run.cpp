@@ -4,12 +4,12 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/formatted_log_line.h"
 #include "installer/icon_change.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/uninstall_log.h"
@@ -170,20 +170,26 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   RecordArray icons(sizeof(IconChange));
+  // [Icons] lines, chosen or not, take the place of the one shortcut.
+  uint32_t declaredIcons = 0;
   if (product && product->sections) {
+    declaredIcons = product->sections->icons.Count();
+    // Only the lines of the chosen components go on from here.
+    SetupSections chosen;
+    if (!SelectChosenEntries(*product->sections, product->components,
+                             &chosen)) {
+      observer.LogLine("not enough memory for setup.ini's sections");
+      return kInstallFailed;
+    }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
         product->groupFolder, disk1Folder,         ""};
-    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
-                           observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders, registry,
-                                observer) ||
-        !PrepareDeletes(product->sections->deletes, folders, deletes,
+    if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
+        !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
+        !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
+        !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
                         observer) ||
-        !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer) ||
-        !PrepareIcons(product->sections->icons, folders, uninstall, icons,
-                      observer)) {
+        !PrepareIcons(chosen.icons, folders, uninstall, icons, observer)) {
       return kInstallFailed;
     }
   }
@@ -297,7 +303,8 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&
-      !MakeIcons(icons, *uninstall, places.target, journal, observer)) {
+      !MakeIcons(icons, declaredIcons, *uninstall, places.target, journal,
+                 observer)) {
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&
