@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Silent installs under Wine presenting itself as an older Windows (win98,
 # win95 or nt40, in a prefix of its own): a generated set with system and
-# ntsys32 files, which the 9x family and NT choose between; and the sample
-# installed and uninstalled, its [Registry] values and WIN.INI extension
-# read back after each.
+# ntsys32 files, which the 9x family and NT choose between; and the sample:
+# an install that fails after its registry and INI changes and puts them
+# back, then an install and an uninstall, its [Registry] values and WIN.INI
+# extension read back after each.
 #
 #   windows_version_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS WORK-DIR VERSION
 set -uo pipefail
@@ -106,7 +107,7 @@ else
   echo "   ntsys32's files over system's"
 fi
 
-echo "== $version: the sample installed and uninstalled, its registry values and WIN.INI extension"
+echo "== $version: the sample: a failed install, then installed and uninstalled"
 cp -R "$sample" "$work/sample"
 rm -f "$work/sample/setup/_install.ovr"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
@@ -114,6 +115,38 @@ cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
 cp "$bin/_install.ovr" "$work/sample/setup/"
 wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
 [ -f "$work/sample/DISK1/setup.inf" ] || { cat "$work/pack.console"; echo "diskloom did not pack the sample"; exit 1; }
+
+# A failed install first: the uninstaller's own place taken by a folder, so
+# that the install fails after its INI and registry changes and must put
+# back every key, value and INI line, an older .vlk among them.
+extensions='HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions'
+export_all() {
+  local k
+  tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null
+  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' "$extensions"; do
+    rm -f "$work/export.reg"
+    wine reg export "$k" "$(winpath "$work/export.reg")" </dev/null >/dev/null 2>&1 && tr -d '\r\0' <"$work/export.reg"
+    echo "-- $k"
+  done
+}
+failing="$work/targets/failing"
+mkdir -p "$failing/UNINSTAL.EXE"
+wine reg add 'HKCR\.vlk' /ve /t REG_SZ /d Old.Document /f </dev/null >/dev/null 2>&1
+# Where Wine keeps WIN.INI's [Extensions]: a real Windows has the key from
+# its own set-up, a new prefix not until the first write, which makes it
+# for good (the key stays when its last value goes).
+wine reg add "$extensions" /v dlmade /d x /f </dev/null >/dev/null 2>&1
+wine reg delete "$extensions" /v dlmade /f </dev/null >/dev/null 2>&1
+exported=$(export_all)
+log="$work/failing.log"
+wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT "/D=$(winpath "$failing")" "/LOG=$(winpath "$log")" </dev/null
+status=$?
+expect_status "failing install" 1
+grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing: the registry was not reached before the failure"
+grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
+[ "$(export_all)" = "$exported" ] || { fail "failing: the registry or WIN.INI is not as before"; diff <(echo "$exported") <(export_all) | head; }
+wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
+
 t="$work/targets/velkor"
 log="$work/install.log"
 wine "$work/sample/DISK1/_install.ovr" "$(winpath "$work/sample/DISK1")" /S /ACCEPT "/D=$(winpath "$t")" "/LOG=$(winpath "$log")" </dev/null
@@ -143,7 +176,7 @@ expect_status uninstall 0
 # The keep line's value stays.
 [ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x0" ] || fail "uninstall: the keep value Runs went"
 [ ! -e "$t/VELKOR.EXE" ] || fail "uninstall: VELKOR.EXE is still there"
-echo "   installed, read back, uninstalled"
+echo "   a failed install rolled back; installed, read back, uninstalled"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
