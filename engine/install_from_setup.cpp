@@ -1,4 +1,4 @@
-#include "engine/engine_setup.h"
+#include "engine/install_from_setup.h"
 
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
