@@ -55,7 +55,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int loaded = LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
                                sizeof message) &&
                ReadSetupSections(setup.iniPath, &sections, message,
-                                 sizeof message);
+                                 sizeof message, &setup.choices);
   setup.sections = &sections;
   if (!loaded) {
     if (setup.silent) return ReportSilentFailure(setup, message);

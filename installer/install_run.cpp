@@ -169,17 +169,21 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   if (product && product->sections) {
+    // Only the lines of the chosen components go on from here.
+    SetupSections chosen;
+    if (!SelectChosenEntries(*product->sections, product->components,
+                             &chosen)) {
+      observer.LogLine("not enough memory for setup.ini's sections");
+      return kInstallFailed;
+    }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
         product->groupFolder, disk1Folder,         ""};
-    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
-                           observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders, registry,
-                                observer) ||
-        !PrepareDeletes(product->sections->deletes, folders, deletes,
-                        observer) ||
-        !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer)) {
+    if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
+        !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
+        !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
+        !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
+                        observer)) {
       return kInstallFailed;
     }
   }
