@@ -3,8 +3,8 @@
 # win95 or nt40, in a prefix of its own): a generated set with system and
 # ntsys32 files, which the 9x family and NT choose between; and the sample:
 # an install that fails after its registry and INI changes and puts them
-# back, then an install and an uninstall, its [Registry] values and WIN.INI
-# extension read back after each.
+# back, then an install and an uninstall, its [Registry] values, WIN.INI
+# extension and [Icons] shortcuts read back after each.
 #
 #   windows_version_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS WORK-DIR VERSION
 set -uo pipefail
@@ -165,6 +165,9 @@ same_tree "sample install" "$work/sample/root" "$t"
 [ "$(vlk)" = "$(winpath "$t")\VELKOR.EXE ^.vlk" ] || fail "install: the WIN.INI extension is $(vlk)"
 grep -qF 'regtree=HKCR,".vlk"' "$t/UNINSTAL.LOG" || fail "install: UNINSTAL.LOG has no regtree line"
 grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "install: UNINSTAL.LOG has no inikey line"
+# The sample's [Icons]: its program and its read-me, in the group.
+icons() { find "$WINEPREFIX/drive_c" -ipath '*/Programs/Velkor/*.lnk' 2>/dev/null | sed 's|.*/||' | sort | tr '\n' ' '; }
+[ "$(icons)" = "Read Me.lnk Velkor Sample Product.lnk " ] || fail "install: the group's shortcuts are: $(icons)"
 
 log="$work/uninstall.log"
 wine "$t/UNINSTAL.EXE" /S "/LOG=$(winpath "$log")" </dev/null
@@ -176,6 +179,7 @@ expect_status uninstall 0
 # The keep line's value stays.
 [ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x0" ] || fail "uninstall: the keep value Runs went"
 [ ! -e "$t/VELKOR.EXE" ] || fail "uninstall: VELKOR.EXE is still there"
+[ -z "$(icons)" ] || fail "uninstall: shortcuts are left: $(icons)"
 echo "   a failed install rolled back; installed, read back, uninstalled"
 
 if [ "$failures" -ne 0 ]; then
