@@ -16,7 +16,7 @@
 # differs but what it names as expected, 1 when something does, 2 when a
 # build or a run could not be made.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 root=$(pwd)
 
 [ $# -eq 2 ] || { echo "usage: scripts/compare_builds.sh OLD-COMMIT NEW-COMMIT" >&2; exit 2; }
@@ -99,7 +99,7 @@ EOF
 # ($here/pack) so that the paths they print are the same; the set then moves
 # to $here/SIDE/sets, without the two programs.
 pack() {
-  local side=$1 bin=$here/$1/native/bin p status
+  local side=$1 bin=$here/$1/native/bin p
   rm -rf "$here/$side/sets"
   mkdir -p "$here/$side/sets" "$here/$side/console"
   for p in sample generated; do
@@ -148,7 +148,7 @@ same_folder() {
 }
 
 compare_sets() {
-  local p d
+  local p
   for p in sample generated; do
     local a=$here/old/sets/$p b=$here/new/sets/$p
     echo "== $p, packed by each ($(ls -d "$a"/DISK*/ | wc -l) disks)"
