@@ -51,7 +51,7 @@ InstallOutcome SectionInstallTest::Install(RecordingObserver& observer,
   strcpy(places.systemFolder, scratch_.Path("system").c_str());
   places.ntFamily = 1;
   std::string windows = Windows();
-  ProductSections product = {&*sections_, windows.c_str(), ""};
+  ProductSections product = {&*sections_, windows.c_str(), "", components_};
   return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                     observer, journal, &uninstall_, &product);
 }

@@ -63,6 +63,7 @@ class SectionInstallTest : public ::testing::Test {
   TestDirectory scratch_;
   RecordArray manifest_{sizeof(ManifestEntry)};
   std::optional<SetupSections> sections_;
+  uint32_t components_ = 0;  // those the install is given
   UninstallSetup uninstall_;
   char key_[kUninstallKeyMax + 1];
 };
