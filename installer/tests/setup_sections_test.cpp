@@ -88,11 +88,12 @@ TEST(SectionLines, ExpandsPlaceholders) {
 // line `line` (0: the error names it) and holding the error; a good one
 // must be read. True when the caller has entries to look at.
 bool ReadsAsTheCaseSays(const std::string& text, int line, const char* error,
-                        SetupSections* sections) {
+                        SetupSections* sections,
+                        const InstallChoices* choices = nullptr) {
   char message[kSectionMessageRoom] = "";
   int read =
       ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                            sections, message, sizeof message);
+                            sections, message, sizeof message, choices);
   if (error) {
     EXPECT_FALSE(read);
     if (line) {
@@ -376,20 +377,7 @@ TEST(ComponentSuffix, BelongsTheLineToItsComponents) {
     SCOPED_TRACE(std::string(c.heading) + " " + c.line);
     std::string text = std::string(c.heading) + "\n; a comment\n" + c.line;
     SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                              &sections, message, sizeof message, &choices);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
+    if (!ReadsAsTheCaseSays(text, 3, c.error, &sections, &choices)) continue;
     char field[kSectionFieldRoom];
     EXPECT_STREQ(LastField(sections, c.heading, field), c.text);
     // Done exactly when one of its components is chosen.
