@@ -3,6 +3,7 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
+#include "installer/path_text.h"
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
@@ -10,22 +11,6 @@
 #include "platform/uninstall_entry.h"
 
 namespace {
-
-// The parent of a path, or 0 when it has none ("C:", "C:\", "\", "").
-int ParentOf(const char* path, char* parent, uint32_t room) {
-  if (!CopyText(parent, room, path)) return 0;
-  uint32_t n = TextLength(parent);
-  while (n > 0 && parent[n - 1] != '\\' && parent[n - 1] != '/') --n;
-  if (n == 0) return 0;
-  // "C:\X" -> "C:\", "\X" -> "\": a root keeps its separator.
-  if (n == 1 || (n == 3 && parent[1] == ':')) {
-    if (parent[n] == '\0') return 0;
-    parent[n] = '\0';
-    return 1;
-  }
-  parent[n - 1] = '\0';
-  return 1;
-}
 
 // Someone protected this file: it is not ours to replace.
 int IsReadOnly(const char* path) {
@@ -100,7 +85,8 @@ int InstallJournal::MakeFolders(const char* path, InstallObserver& observer) {
     return 0;
   }
   char parent[kJournalPathRoom];
-  if (ParentOf(path, parent, sizeof parent) && !MakeFolders(parent, observer)) {
+  if (CopyText(parent, sizeof parent, path) && CutToParent(parent) &&
+      !MakeFolders(parent, observer)) {
     return 0;
   }
   if (!Append(JournalAction::kMadeFolder, path, "", observer)) return 0;

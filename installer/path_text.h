@@ -5,3 +5,8 @@
 // network path ("\\server\share..."). A relative one would land wherever the
 // working folder happens to be.
 int IsFullPath(const char* path);
+
+// Cuts path to its parent ("C:\A\B" to "C:\A", "C:\A" to "C:\"; "/" and "\"
+// count as separators). 0, and path unchanged, when it has none ("C:",
+// "C:\", "\", "").
+int CutToParent(char* path);
