@@ -103,6 +103,31 @@ int InstallJournal::NoteFilesBeside(const char* target,
   return Append(JournalAction::kTemporaryFile, target, "", observer);
 }
 
+int InstallJournal::ReserveKeptName(const char* target, const char* noRoom,
+                                    char (&kept)[kJournalPathRoom],
+                                    InstallObserver& observer) {
+  if (!NoteFilesBeside(target, observer)) return 0;
+  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
+  if (placeholder == kNoFile) {
+    LogJournalPath(observer, noRoom, target);
+    return 0;
+  }
+  CloseFile(placeholder);
+  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
+    InstallTidyDelete(kept);
+    return 0;
+  }
+  return 1;
+}
+
+int InstallJournal::NoteAside(JournalAction action, const char* target,
+                              const char* kept, InstallObserver& observer) {
+  if (Append(action, target, kept, observer)) return 1;
+  // Not known on disk: put it back at once.
+  InstallTidyMove(kept, target);
+  return 0;
+}
+
 int InstallJournal::PlaceFile(const char* temporary, const char* target,
                               InstallObserver& observer) {
   PathFacts facts;
@@ -129,15 +154,8 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
   // The old file goes aside under a fresh name beside it, whole: moving it
   // back restores it byte for byte.
   char kept[kJournalPathRoom];
-  if (!NoteFilesBeside(target, observer)) return 0;
-  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
-  if (placeholder == kNoFile) {
-    LogJournalPath(observer, "cannot make room to keep the old %s", target);
-    return 0;
-  }
-  CloseFile(placeholder);
-  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
-    InstallTidyDelete(kept);
+  if (!ReserveKeptName(target, "cannot make room to keep the old %s", kept,
+                       observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(target, kept)) {
@@ -155,9 +173,7 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
     LogJournalPath(observer, "cannot replace %s", target);
     return 0;
   }
-  if (!Append(JournalAction::kMovedAside, target, kept, observer)) {
-    // Not known on disk: put it back at once.
-    InstallTidyMove(kept, target);
+  if (!NoteAside(JournalAction::kMovedAside, target, kept, observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(temporary, target)) {
@@ -175,15 +191,7 @@ int InstallJournal::DeleteAside(const char* target, InstallObserver& observer) {
   // Kept as a replaced file's old copy is: rollback moves it back, the
   // commit deletes it; the uninstall log has no line for it.
   char kept[kJournalPathRoom];
-  if (!NoteFilesBeside(target, observer)) return 0;
-  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
-  if (placeholder == kNoFile) {
-    LogJournalPath(observer, "cannot make room to keep %s", target);
-    return 0;
-  }
-  CloseFile(placeholder);
-  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
-    InstallTidyDelete(kept);
+  if (!ReserveKeptName(target, "cannot make room to keep %s", kept, observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(target, kept)) {
@@ -191,8 +199,7 @@ int InstallJournal::DeleteAside(const char* target, InstallObserver& observer) {
     LogJournalPath(observer, "cannot delete %s", target);
     return 0;
   }
-  if (!Append(JournalAction::kDeletedAside, target, kept, observer)) {
-    InstallTidyMove(kept, target);
+  if (!NoteAside(JournalAction::kDeletedAside, target, kept, observer)) {
     return 0;
   }
   LogJournalPath(observer, "deleted %s", target);

@@ -100,6 +100,15 @@ class InstallJournal {
  private:
   int Append(JournalAction action, const char* path, const char* kept,
              InstallObserver& observer);
+  // The two halves of putting the file at target aside, whole, for a
+  // rollback to move back: a fresh name beside it, made and recorded (a log
+  // line with noRoom when it cannot be made), and, once the file is moved
+  // there, the record of why (the file is moved back when that fails).
+  int ReserveKeptName(const char* target, const char* noRoom,
+                      char (&kept)[kJournalPathRoom],
+                      InstallObserver& observer);
+  int NoteAside(JournalAction action, const char* target, const char* kept,
+                InstallObserver& observer);
   void EndFile();
 
   RecordArray records_;
