@@ -60,7 +60,7 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
 
   ReadState in = {OpenFileForReading(sourcePath), 0};
   if (in.file == kNoFile) {
-    LogFormatted(observer, "cannot read %s%s", sourcePath, "");
+    LogFormatted(observer, "cannot read %s", sourcePath);
     return ExpansionResult::kDamaged;
   }
   char temporary[kJournalPathRoom];
@@ -73,7 +73,8 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
       &observer, &progress, 0, 0};
   if (out.file == kNoFile) {
     CloseFile(in.file);
-    LogFormatted(observer, "cannot create a file in the folder of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot create a file in the folder of %s",
+                 targetPath);
     return ExpansionResult::kFailed;
   }
 
@@ -87,23 +88,23 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
   if (out.cancelled) {
     result = ExpansionResult::kCancelled;
   } else if (out.failed || status == SzddStatus::kNoMemory) {
-    LogFormatted(observer, "cannot write %s%s", targetPath, "");
+    LogFormatted(observer, "cannot write %s", targetPath);
     result = ExpansionResult::kFailed;
   } else if (status != SzddStatus::kOk) {
     LogFormatted(observer, "%s is damaged: %s", sourcePath,
-        in.failed ? "read error" : DescribeSzddStatus(status));
+                 in.failed ? "read error" : DescribeSzddStatus(status));
     result = ExpansionResult::kDamaged;
   } else if (header.length != entry.size) {
     LogFormatted(observer, "%s is damaged: %s", sourcePath,
-        "its size differs from the one setup.inf gives");
+                 "its size differs from the one setup.inf gives");
     result = ExpansionResult::kDamaged;
   } else if (!InstallSetWriteDate(out.file, entry.year, entry.month,
                                   entry.day)) {
-    LogFormatted(observer, "cannot set the date of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot set the date of %s", targetPath);
     result = ExpansionResult::kFailed;
   }
   if (!InstallClose(out.file) && result == ExpansionResult::kDone) {
-    LogFormatted(observer, "cannot write %s%s", targetPath, "");
+    LogFormatted(observer, "cannot write %s", targetPath);
     result = ExpansionResult::kFailed;
   }
   if (result == ExpansionResult::kDone && keepNewer) {
@@ -113,10 +114,10 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
           ChooseSystemFile(ReadFileStamp(targetPath), ReadFileStamp(temporary));
       if (choice != SystemFileChoice::kReplace) {
         LogFormatted(observer,
-            choice == SystemFileChoice::kKeepNewer
-                ? "kept %s: the file there is newer%s"
-                : "kept %s: the file there is as new%s",
-            targetPath, "");
+                     choice == SystemFileChoice::kKeepNewer
+                         ? "kept %s: the file there is newer"
+                         : "kept %s: the file there is as new",
+                     targetPath);
         result = ExpansionResult::kKept;
       }
     }
