@@ -3,6 +3,7 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
+#include "installer/observer_log.h"
 #include "installer/path_text.h"
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
@@ -179,6 +180,24 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
   if (!InstallMoveIntoPlace(temporary, target)) {
     LogJournalPath(observer, "cannot put %s in place", target);
     return 0;  // the records bring the old file back on rollback
+  }
+  return 1;
+}
+
+int InstallJournal::PlaceNewFile(const char* target, FillNewFile fill,
+                                 void* context, InstallObserver& observer) {
+  char temporary[kJournalPathRoom];
+  if (!NoteFilesBeside(target, observer)) return 0;
+  FileHandle file =
+      InstallCreateFileBeside(target, temporary, sizeof temporary);
+  if (file == kNoFile) {
+    LogFormatted(observer, "cannot create a file in the folder of %s", target);
+    return 0;
+  }
+  if (!fill(context, file, temporary) ||
+      !PlaceFile(temporary, target, observer)) {
+    InstallTidyDelete(temporary);
+    return 0;
   }
   return 1;
 }

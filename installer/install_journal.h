@@ -43,6 +43,14 @@ class InstallJournal {
   // then stays where it was, for the caller to delete.
   int PlaceFile(const char* temporary, const char* target,
                 InstallObserver& observer);
+  // Writes a new file for target and moves it into place: the file is made
+  // beside target (noted first, see NoteFilesBeside) and handed open to
+  // fill, which writes and closes it and gives 1 to place it (PlaceFile) or
+  // 0, after its own log line, to drop it. 1 when placed; otherwise 0, with
+  // a log line, and the new file is deleted.
+  using FillNewFile = int (*)(void* context, FileHandle file, const char* path);
+  int PlaceNewFile(const char* target, FillNewFile fill, void* context,
+                   InstallObserver& observer);
   // Deletes the file at target by putting it aside beside its place, kept
   // until the install commits and moved back on rollback. 1 when done; 0
   // (and a log line) when it is read-only or cannot be moved.
