@@ -1,9 +1,9 @@
 #include "installer/file_expansion.h"
 
 #include "compress/szdd_decoder.h"
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/system_file_choice.h"
 #include "platform/file_io.h"
 

@@ -1,9 +1,9 @@
 #include "installer/install_journal.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
-#include "installer/observer_log.h"
 #include "installer/path_text.h"
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
