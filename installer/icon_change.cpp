@@ -1,8 +1,9 @@
 #include "installer/icon_change.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/formatted_log_line.h"
+#include "installer/path_text.h"
 #include "installer/progman_item.h"
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
@@ -33,6 +34,21 @@ int MakeItem(const char* group, const Shortcut& shortcut,
   }
   return MakeProgmanItem(group, shortcut.title, command, journal, observer,
                          shortcut.fields.iconFile, shortcut.fields.iconIndex);
+}
+
+// The earlier shortcut at link, copied into the new file that replaces it.
+struct ShortcutCopy {
+  const char* link;
+  InstallObserver* observer;
+};
+
+int FillShortcutCopy(void* context, FileHandle file, const char* path) {
+  ShortcutCopy* copy = static_cast<ShortcutCopy*>(context);
+  if (!InstallClose(file) || !CopyOneFile(copy->link, path)) {
+    LogFormatted(*copy->observer, "cannot copy %s", copy->link);
+    return 0;
+  }
+  return 1;
 }
 
 // Saved in its place, for the shell (and Wine's menu builder) learns of a
@@ -67,20 +83,8 @@ int MakeShortcut(const char* folder, const char* group,
       return MakeItem(group, shortcut, journal, observer);
     }
   } else {
-    char temporary[kJournalPathRoom];
-    if (!journal.NoteFilesBeside(link, observer)) return 0;
-    FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
-    if (out == kNoFile) {
-      LogFormatted(observer, "cannot create a file in the folder of %s", link);
-      return 0;
-    }
-    if (!InstallClose(out) || !CopyOneFile(link, temporary)) {
-      InstallTidyDelete(temporary);
-      LogFormatted(observer, "cannot copy %s", link);
-      return 0;
-    }
-    if (!journal.PlaceFile(temporary, link, observer)) {
-      InstallTidyDelete(temporary);
+    ShortcutCopy copy = {link, &observer};
+    if (!journal.PlaceNewFile(link, FillShortcutCopy, &copy, observer)) {
       return 0;
     }
     // Undone, the roll-back brings the earlier shortcut back.
@@ -148,14 +152,7 @@ int PrepareIcons(const RecordArray& entries, const PlaceholderFolders& folders,
       // The folder that holds the target.
       CopyText(change.workingFolder, sizeof change.workingFolder,
                change.target);
-      uint32_t n = TextLength(change.workingFolder);
-      while (n > 0 && change.workingFolder[n - 1] != '\\' &&
-             change.workingFolder[n - 1] != '/') {
-        --n;
-      }
-      // A root keeps its backslash: "C:\".
-      if (n == 3 && change.workingFolder[1] == ':') ++n;
-      change.workingFolder[n > 0 ? n - 1 : 0] = '\0';
+      CutToParent(change.workingFolder);
     }
     const char* paths[] = {change.target, change.workingFolder,
                            change.iconFile};
