@@ -157,7 +157,7 @@ class RegistryChangeTest : public ::testing::Test {
     strcpy(places.target, Target().c_str());
     strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
-    ProductSections product = {&sections_, "", ""};
+    ProductSections product = {&sections_, "", "", 0};
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, journal, &uninstall_, &product);
   }
