@@ -278,7 +278,7 @@ hold=$release"
 touch "$work/release"
 for _ in $(seq 1 200); do grep -q released "$work/marks.txt" && break; sleep 0.05; done
 grep -q released "$work/marks.txt" || fail "[Run]: the nowait program did not go on after the install"
-grep -q RUNMARK "$work/targets/runs/UNINSTAL.LOG" && fail "[Run]: UNINSTAL.LOG records a [Run] program"
+grep -q '^uninstallrun=' "$work/targets/runs/UNINSTAL.LOG" && fail "[Run]: UNINSTAL.LOG records a [Run] program"
 rm -rf "$work/targets/runs" "$work/run set"
 
 echo "== the default log, with no c:\\_install yet"

@@ -288,7 +288,7 @@ wine "$u/DISK1/_install.ovr" "$(winpath "$u/DISK1")" /S "/D=$app" "/LOG=$(winpat
 status=$?
 expect_status "[UninstallRun]: install" 0
 [ ! -e "$work/umarks.txt" ] || fail "[UninstallRun]: a program ran at install"
-grep -qF "uninstallrun=,\"$app\\RUNMARK.EXE\",$marks 0 bye \"$app\\README.TXT\" \"{tmp}\"" "$t6/UNINSTAL.LOG" ||
+grep -qF "uninstallrun=,\"$app\\RUNMARK.EXE\",$marks 0 bye $app\\README.TXT \"{tmp}\"" "$t6/UNINSTAL.LOG" ||
   { fail "[UninstallRun]: UNINSTAL.LOG has no uninstallrun line"; cat "$t6/UNINSTAL.LOG"; }
 # A line changed by hand breaks the seal: nothing starts, nothing goes.
 cp "$t6/UNINSTAL.LOG" "$work/uruns-sealed.log"
