@@ -5,11 +5,11 @@
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
 #include "installer/folder_tree.h"
+#include "installer/formatted_log_line.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/registry_change.h"
 #include "installer/run_change.h"
 #include "installer/setup_manifest_reader.h"
@@ -177,20 +177,24 @@ InstallOutcome InstallWithTmp(const RecordArray& manifest,
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   RecordArray runs(sizeof(RunChange)), uninstallRuns(sizeof(RunChange));
   if (product && product->sections) {
+    // Only the lines of the chosen components go on from here.
+    SetupSections chosen;
+    if (!SelectChosenEntries(*product->sections, product->components,
+                             &chosen)) {
+      observer.LogLine("not enough memory for setup.ini's sections");
+      return kInstallFailed;
+    }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
         product->groupFolder, disk1Folder,         tmp};
-    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
-                           observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders, registry,
-                                observer) ||
-        !PrepareDeletes(product->sections->deletes, folders, deletes,
+    if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
+        !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
+        !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
+        !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
                         observer) ||
-        !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer) ||
-        !PrepareRuns(product->sections->runs, folders, 0, runs, observer) ||
-        !PrepareRuns(product->sections->uninstallRuns, folders, 1,
-                     uninstallRuns, observer)) {
+        !PrepareRuns(chosen.runs, folders, 0, runs, observer) ||
+        !PrepareRuns(chosen.uninstallRuns, folders, 1, uninstallRuns,
+                     observer)) {
       return kInstallFailed;
     }
   }

@@ -38,7 +38,9 @@ struct ProductSections {
   const SetupSections* sections;
   const char* windowsFolder;  // {win}
   const char* groupFolder;    // {group}
-  int silent;                 // [Run] skips its skipifsilent programs
+  uint32_t components = 0;    // the components installed (bit c): a line
+                              // that names others is not done
+  int silent = 0;             // [Run] skips its skipifsilent programs
 };
 
 // The space the install needs per destination drive (at most kMaxDrives:

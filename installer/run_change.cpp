@@ -1,7 +1,7 @@
 #include "installer/run_change.h"
 
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
+#include "installer/formatted_log_line.h"
 #include "platform/program_launch.h"
 
 namespace {

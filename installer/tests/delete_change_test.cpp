@@ -99,7 +99,7 @@ class DeleteChangeTest : public ::testing::Test {
     strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
     std::string windows = scratch_.Path("windows");
-    ProductSections product = {&sections_, windows.c_str(), "", 0};
+    ProductSections product = {&sections_, windows.c_str(), ""};
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, journal, &uninstall_, &product);
   }

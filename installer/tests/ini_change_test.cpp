@@ -130,7 +130,7 @@ class IniChangeTest : public ::testing::Test {
     strcpy(places.target, Target().c_str());
     strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
-    ProductSections product = {&sections_, windows_.c_str(), "", 0};
+    ProductSections product = {&sections_, windows_.c_str(), ""};
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, journal, &uninstall_, &product);
   }

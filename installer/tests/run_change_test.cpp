@@ -70,14 +70,15 @@ class RunChangeTest : public ::testing::Test {
     SetInstallFault(-1);
     RemoveUninstallEntry(key_);
   }
-  void ReadLines(const std::string& lines) {
+  void ReadLines(const std::string& lines,
+                 const InstallChoices* choices = nullptr) {
     sections_.runs.Clear();
     sections_.uninstallRuns.Clear();
     sections_.usesTmp = 0;
     char message[kSectionMessageRoom];
-    ASSERT_TRUE(ReadSetupSectionsText(lines.data(),
-                                      static_cast<uint32_t>(lines.size()),
-                                      &sections_, message, sizeof message))
+    ASSERT_TRUE(
+        ReadSetupSectionsText(lines.data(), static_cast<uint32_t>(lines.size()),
+                              &sections_, message, sizeof message, choices))
         << message;
   }
   // A blank in the target's name: {app} must reach the program as one
@@ -88,13 +89,15 @@ class RunChangeTest : public ::testing::Test {
     std::string path = scratch_.Path("system/MARKS");
     return fs::exists(path) ? ReadFileBytes(path) : "";
   }
-  InstallOutcome Install(RecordingObserver& observer, int silent = 0) {
+  InstallOutcome Install(RecordingObserver& observer, int silent = 0,
+                         uint32_t components = 0) {
     InstallPlaces places;
     strcpy(places.target, Target().c_str());
     strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
     std::string windows = scratch_.Path("windows");
-    ProductSections product = {&sections_, windows.c_str(), "", silent};
+    ProductSections product = {&sections_, windows.c_str(), "", components,
+                               silent};
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, nullptr, &uninstall_, &product);
   }
@@ -155,6 +158,26 @@ TEST_F(RunChangeTest, RunsAfterTheCopyWithItsArgumentsAndLogsTheExitCode) {
   EXPECT_NE(silent.Log().find("skipped " + script + ": a silent install"),
             std::string::npos)
       << silent.Log();
+}
+
+TEST_F(RunChangeTest, RunsOnlyTheLinesOfTheChosenComponents) {
+  InstallChoices choices;
+  memset(&choices, 0, sizeof choices);
+  strcpy(choices.components[0].name, "main");
+  strcpy(choices.components[1].name, "help");
+  choices.componentCount = 2;
+  ReadLines(
+      "[Run]\n"
+      "{sys}\\MARK.SH, 0 always\n"
+      "{sys}\\MARK.SH, 0 help ; components: help\n",
+      &choices);
+  RecordingObserver main;
+  ASSERT_EQ(Install(main, 0, 1), kInstalled) << main.Log();
+  EXPECT_NE(Marks().find("always\n"), std::string::npos) << Marks();
+  EXPECT_EQ(Marks().find("help\n"), std::string::npos) << Marks();
+  RecordingObserver both;
+  ASSERT_EQ(Install(both, 0, 3), kInstalled) << both.Log();
+  EXPECT_NE(Marks().find("help\n"), std::string::npos) << Marks();
 }
 
 TEST_F(RunChangeTest, AFailedInstallRunsNothingAndRemovesItsTmp) {
