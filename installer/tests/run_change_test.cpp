@@ -1,35 +1,25 @@
 // [Run] and [UninstallRun] through a whole install and uninstall on the
 // host, where the program is a shell script that writes its arguments down:
 // started after the commit with its arguments split as the program sees
-// them, its exit code logged, skipifsilent, never after a failed install;
-// {tmp} made for the install and gone after; [UninstallRun] first at
-// uninstall, and a tampered log starts nothing.
+// them, its exit code logged, skipifsilent, only the chosen components'
+// lines, never by an install that fails at any step; {tmp} made for the
+// install and gone after, whatever the outcome; [UninstallRun] first at
+// uninstall, and a log changed by hand starts nothing.
 #include "installer/run_change.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
-#include "installer/install_io.h"
-#include "installer/install_run.h"
 #include "installer/run_undo.h"
-#include "installer/setup_manifest_reader.h"
-#include "installer/tests/install_test_support.h"
-#include "installer/uninstall_log.h"
-#include "installer/uninstall_run.h"
-#include "platform/uninstall_entry.h"
+#include "installer/tests/section_install_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Report : public UninstallObserver {
- public:
-  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
-  int AskRemoveShared(const char*) override { return kCannotAsk; }
-  std::string log;
-};
 
 // MARK.SH CODE ARG...: each argument on a line of MARKS beside it (a folder
 // that exists gets " (a folder)"), whether the install's APP.EXE is there,
@@ -42,101 +32,80 @@ const char kScript[] =
     "  for a in \"$@\"; do\n"
     "    if [ -d \"$a\" ]; then echo \"$a (a folder)\"; else echo \"$a\"; fi\n"
     "  done\n"
-    "  [ -e \"$here/../velkor app/APP.EXE\" ] && echo 'APP.EXE there'\n"
+    "  [ -e \"$here/../velkor/APP.EXE\" ] && echo 'APP.EXE there'\n"
     "} >>\"$here/MARKS\"\n"
     "exit $code\n";
 
-class RunChangeTest : public ::testing::Test {
+class RunChangeTest : public SectionInstallTest {
  protected:
   void SetUp() override {
-    SetInstallFault(-1);
-    WriteDiskSet(scratch_.Path("set"), {{1, "root", "APP.EXE", "new app"}});
-    std::string inf = scratch_.Path("set/DISK1/setup.inf");
-    char message[kManifestMessageRoom];
-    ASSERT_EQ(
-        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
-    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
-    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
-    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
-    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
-    uninstall_.noIcons = 1;
-    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
-    fs::create_directories(scratch_.Path("windows"));
+    PrepareInstall({{1, "root", "APP.EXE", "new app"}}, "");
     WriteFile(Script(), kScript);
     chmod(Script().c_str(), 0755);
     fs::remove_all(Target());
+    // A blank in {tmp}: a word with it reaches the program as one argument.
+    fs::create_directories(Temp());
+    setenv("TMPDIR", Temp().c_str(), 1);
   }
   void TearDown() override {
-    SetInstallFault(-1);
-    RemoveUninstallEntry(key_);
+    SectionInstallTest::TearDown();
+    unsetenv("TMPDIR");
   }
-  void ReadLines(const std::string& lines,
-                 const InstallChoices* choices = nullptr) {
-    sections_.runs.Clear();
-    sections_.uninstallRuns.Clear();
-    sections_.usesTmp = 0;
-    char message[kSectionMessageRoom];
-    ASSERT_TRUE(
-        ReadSetupSectionsText(lines.data(), static_cast<uint32_t>(lines.size()),
-                              &sections_, message, sizeof message, choices))
-        << message;
+  void PutBack() override {
+    TearDown();
+    fs::remove_all(Target());
+    fs::remove(scratch_.Path("system/MARKS"));
+    const std::string lines = lines_;
+    SetUp();
+    ReadLines(lines);
   }
-  // A blank in the target's name: {app} must reach the program as one
-  // argument.
-  std::string Target() { return scratch_.Path("velkor app"); }
+  void Read(const std::string& lines) {
+    lines_ = lines;
+    ReadLines(lines);
+  }
+  // What the programs wrote, and every temporary folder left.
+  std::string Snapshot() override {
+    std::string text = Marks();
+    for (const auto& item : fs::directory_iterator(Temp())) {
+      text += "left: " + item.path().string() + "\n";
+    }
+    return text;
+  }
   std::string Script() { return scratch_.Path("system/MARK.SH"); }
+  std::string Temp() { return scratch_.Path("temp dir"); }
   std::string Marks() {
     std::string path = scratch_.Path("system/MARKS");
     return fs::exists(path) ? ReadFileBytes(path) : "";
   }
-  InstallOutcome Install(RecordingObserver& observer, int silent = 0,
-                         uint32_t components = 0) {
-    InstallPlaces places;
-    strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Path("system").c_str());
-    places.ntFamily = 1;
-    std::string windows = scratch_.Path("windows");
-    ProductSections product = {&sections_, windows.c_str(), "", components,
-                               silent};
-    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
-                      observer, nullptr, &uninstall_, &product);
-  }
-  UninstallOutcome Uninstall(Report& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
-    std::string system = scratch_.Path("system");
-    UninstallPlaces places = {system.c_str(), "", ""};
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left,
-                        &places);
+  // The folder a log names after "made the temporary folder ".
+  static std::string TmpOf(const std::string& log) {
+    size_t at = log.find("made the temporary folder ");
+    if (at == std::string::npos) return "";
+    at += 26;
+    return log.substr(at, log.find('\n', at) - at);
   }
 
-  TestDirectory scratch_;
-  RecordArray manifest_{sizeof(ManifestEntry)};
-  SetupSections sections_;
-  UninstallSetup uninstall_;
-  char key_[kUninstallKeyMax + 1];
+  std::string lines_;
 };
 
 TEST_F(RunChangeTest, RunsAfterTheCopyWithItsArgumentsAndLogsTheExitCode) {
-  ReadLines(
+  Read(
       "[Run]\n"
-      "{sys}\\MARK.SH, 0 first {app} trailing\\\n"
+      "{sys}\\MARK.SH, 0 first {tmp} trailing\\\n"
       "{sys}\\MARK.SH, 3 second\n"
       "{sys}\\MARK.SH, 0 quiet, skipifsilent hidden\n"
       "{sys}\\MISSING.SH, 0\n");
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
-  EXPECT_EQ(Marks(), "run in " + scratch_.Path("system") + "\nfirst\n" +
-                         Target() +
-                         " (a folder)\ntrailing\\\nAPP.EXE there\n"
-                         "run in " +
-                         scratch_.Path("system") +
-                         "\nsecond\nAPP.EXE there\n"
-                         "run in " +
-                         scratch_.Path("system") + "\nquiet\nAPP.EXE there\n");
   std::string log = observer.Log();
+  std::string tmp = TmpOf(log);
+  ASSERT_NE(tmp, "") << log;
+  std::string ran = "run in " + scratch_.Path("system") + "\n";
+  EXPECT_EQ(Marks(), ran + "first\n" + tmp + " (a folder)\ntrailing\\\n" +
+                         "APP.EXE there\n" + ran + "second\nAPP.EXE there\n" +
+                         ran + "quiet\nAPP.EXE there\n");
   std::string script = scratch_.Path("system") + "\\MARK.SH";
-  EXPECT_NE(log.find("ran \"" + script + "\" 0 first \"" + Target() +
+  EXPECT_NE(log.find("ran \"" + script + "\" 0 first \"" + tmp +
                      "\" trailing\\: exit code 0"),
             std::string::npos)
       << log;
@@ -146,14 +115,19 @@ TEST_F(RunChangeTest, RunsAfterTheCopyWithItsArgumentsAndLogsTheExitCode) {
       << log;
   EXPECT_NE(log.find("setup.ini line 5: cannot start"), std::string::npos)
       << log;
-  // They come last, once the install is in: nothing of theirs is recorded.
+  // They come last, once the install is in: nothing of theirs is recorded,
+  // and {tmp} goes after them.
   EXPECT_LT(log.find("installed 1 files"), log.find("ran \""));
+  EXPECT_NE(log.find("removed the temporary folder " + tmp), std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(tmp));
   std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
   EXPECT_EQ(record.find("MARK.SH"), std::string::npos) << record;
 
   fs::remove(scratch_.Path("system/MARKS"));
+  silent_ = 1;
   RecordingObserver silent;
-  ASSERT_EQ(Install(silent, 1), kInstalled) << silent.Log();
+  ASSERT_EQ(Install(silent), kInstalled) << silent.Log();
   EXPECT_EQ(Marks().find("quiet"), std::string::npos) << Marks();
   EXPECT_NE(silent.Log().find("skipped " + script + ": a silent install"),
             std::string::npos)
@@ -166,85 +140,68 @@ TEST_F(RunChangeTest, RunsOnlyTheLinesOfTheChosenComponents) {
   strcpy(choices.components[0].name, "main");
   strcpy(choices.components[1].name, "help");
   choices.componentCount = 2;
-  ReadLines(
+  const char lines[] =
       "[Run]\n"
       "{sys}\\MARK.SH, 0 always\n"
-      "{sys}\\MARK.SH, 0 help ; components: help\n",
-      &choices);
+      "{sys}\\MARK.SH, 0 help ; components: help\n";
+  sections_.emplace();
+  char message[kSectionMessageRoom];
+  ASSERT_TRUE(ReadSetupSectionsText(lines, sizeof lines - 1, &*sections_,
+                                    message, sizeof message, &choices))
+      << message;
+  components_ = 1;  // main
   RecordingObserver main;
-  ASSERT_EQ(Install(main, 0, 1), kInstalled) << main.Log();
+  ASSERT_EQ(Install(main), kInstalled) << main.Log();
   EXPECT_NE(Marks().find("always\n"), std::string::npos) << Marks();
   EXPECT_EQ(Marks().find("help\n"), std::string::npos) << Marks();
+  components_ = 3;  // main and help
   RecordingObserver both;
-  ASSERT_EQ(Install(both, 0, 3), kInstalled) << both.Log();
+  ASSERT_EQ(Install(both), kInstalled) << both.Log();
   EXPECT_NE(Marks().find("help\n"), std::string::npos) << Marks();
 }
 
-TEST_F(RunChangeTest, AFailedInstallRunsNothingAndRemovesItsTmp) {
-  ReadLines("[Run]\n{sys}\\MARK.SH, 0 {tmp}\n");
-  RecordingObserver good;
-  ASSERT_EQ(Install(good), kInstalled) << good.Log();
-  // {tmp} was there while the program ran, and is gone after.
-  std::string log = good.Log();
-  size_t at = log.find("made the temporary folder ");
-  ASSERT_NE(at, std::string::npos) << log;
-  std::string tmp = log.substr(at + 26, log.find('\n', at) - at - 26);
-  EXPECT_NE(Marks().find(tmp + " (a folder)"), std::string::npos) << Marks();
-  EXPECT_FALSE(fs::exists(tmp));
-  EXPECT_NE(log.find("removed the temporary folder " + tmp), std::string::npos)
-      << log;
-
-  fs::remove(scratch_.Path("system/MARKS"));
-  fs::remove_all(Target());
-  SetInstallFault(0);
-  RecordingObserver failing;
-  ASSERT_EQ(Install(failing), kInstallFailed);
-  SetInstallFault(-1);
-  EXPECT_EQ(Marks(), "");
-  at = failing.Log().find("made the temporary folder ");
-  ASSERT_NE(at, std::string::npos) << failing.Log();
-  tmp = failing.Log().substr(at + 26, failing.Log().find('\n', at) - at - 26);
-  EXPECT_FALSE(fs::exists(tmp)) << tmp;
+TEST_F(RunChangeTest, AnInstallThatFailsAtAnyStepRunsNothingAndLeavesNoTmp) {
+  Read("[Run]\n{sys}\\MARK.SH, 0 {tmp}\n");
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, false));
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, true));
 }
 
 TEST_F(RunChangeTest, UninstallRunsFirstFromTheSealedLogOnly) {
-  ReadLines("[UninstallRun]\n{sys}\\MARK.SH, 0 bye {tmp}, hidden\n");
+  Read("[UninstallRun]\n{sys}\\MARK.SH, 0 bye {tmp}, hidden\n");
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
   EXPECT_EQ(Marks(), "");
+  EXPECT_EQ(TmpOf(observer.Log()), "") << observer.Log();
   std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
   std::string line = "uninstallrun=hidden,\"" + scratch_.Path("system") +
                      "\\MARK.SH\",0 bye \"{tmp}\"\r\n";
   EXPECT_NE(record.find(line), std::string::npos) << record;
 
+  std::string system = scratch_.Path("system");
+  UninstallPlaces places = {system.c_str(), "", ""};
   // A line changed by hand breaks the seal: nothing starts.
   std::string tampered = record;
   tampered.replace(tampered.find(" bye "), 5, " BYE ");
   WriteFile(Target() + "/" + kUninstallLogName, tampered);
-  Report refused;
-  EXPECT_EQ(Uninstall(refused), kUninstallFailed);
+  UninstallReport refused;
+  EXPECT_EQ(Uninstall(refused, &places), kUninstallFailed);
   EXPECT_EQ(Marks(), "") << refused.log;
   WriteFile(Target() + "/" + kUninstallLogName, record);
 
   // The program runs before the files go, with a {tmp} of the uninstall's.
-  Report report;
-  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-  std::string marks = Marks();
-  EXPECT_NE(marks.find("bye\n"), std::string::npos) << marks;
-  EXPECT_NE(marks.find(" (a folder)\nAPP.EXE there\n"), std::string::npos)
-      << marks;
+  UninstallReport report;
+  ASSERT_EQ(Uninstall(report, &places), kUninstalled) << report.log;
+  std::string tmp = TmpOf(report.log);
+  ASSERT_NE(tmp, "") << report.log;
+  EXPECT_EQ(Marks(), "run in " + system + "\nbye\n" + tmp +
+                         " (a folder)\nAPP.EXE there\n");
   EXPECT_FALSE(fs::exists(Target() + "/APP.EXE"));
-  size_t at = report.log.find("made the temporary folder ");
-  ASSERT_NE(at, std::string::npos) << report.log;
-  std::string tmp =
-      report.log.substr(at + 26, report.log.find('\n', at) - at - 26);
-  EXPECT_NE(marks.find(tmp + " (a folder)"), std::string::npos) << marks;
   EXPECT_FALSE(fs::exists(tmp));
 }
 
 TEST_F(RunChangeTest, RefusesProgramsOutsideTheInstallsFolders) {
   // At install, before anything changes.
-  ReadLines("[UninstallRun]\n{src}\\SETUP.EXE, /u\n");
+  Read("[UninstallRun]\n{src}\\SETUP.EXE, /u\n");
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstallFailed);
   EXPECT_NE(observer.Log().find("setup.ini line 2: "), std::string::npos)
