@@ -40,6 +40,11 @@ int ReadIconLine(const SectionFields& fields, IconEntry* entry, char* message,
              0;
     }
     if (i < 5 && !CheckPlaceholders(fields.field[i], message, room)) return 0;
+    // {tmp} goes at the end of the install: a shortcut into it would not
+    // start anything.
+    if (HoldsTmpPlaceholder(fields.field[i])) {
+      return CopyText(message, room, "an icon may not use {tmp}") && 0;
+    }
   }
   // The name stands for itself: a folder put in it could move the
   // shortcut out of the group.

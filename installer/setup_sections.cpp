@@ -5,6 +5,7 @@
 #include "installer/ini_section.h"
 #include "installer/install_text.h"
 #include "installer/registry_section.h"
+#include "installer/run_section.h"
 #include "installer/section_lines.h"
 #include "platform/file_io.h"
 
@@ -17,6 +18,8 @@ enum class Section {
   kIniFiles,
   kDelete,
   kUninstallDelete,
+  kRun,
+  kUninstallRun,
   kIcons
 };
 
@@ -36,6 +39,8 @@ const NamedSection kSections[] = {
     {"IniFiles", Section::kIniFiles},
     {"Delete", Section::kDelete},
     {"UninstallDelete", Section::kUninstallDelete},
+    {"Run", Section::kRun},
+    {"UninstallRun", Section::kUninstallRun},
     {"Icons", Section::kIcons}};
 
 constexpr uint32_t kLineRoom = 1024;
@@ -129,7 +134,18 @@ int ReadLine(char* line, uint32_t number, Section section,
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
   int appended;
-  if (section == Section::kIcons) {
+  // [UninstallRun] fills {tmp} in at uninstall, with a folder of its own.
+  if (section != Section::kUninstallRun) {
+    sections->usesTmp |= HoldsTmpPlaceholder(line);
+  }
+  if (section == Section::kRun || section == Section::kUninstallRun) {
+    RunEntry entry;
+    int uninstall = section == Section::kUninstallRun;
+    if (!ReadRunLine(fields, uninstall, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = uninstall ? sections->uninstallRuns.AppendRecord(&entry)
+                         : sections->runs.AppendRecord(&entry);
+  } else if (section == Section::kIcons) {
     IconEntry entry;
     if (!ReadIconLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
@@ -164,8 +180,11 @@ SetupSections::SetupSections()
       iniFiles(sizeof(IniEntry)),
       deletes(sizeof(DeleteEntry)),
       uninstallDeletes(sizeof(DeleteEntry)),
+      runs(sizeof(RunEntry)),
+      uninstallRuns(sizeof(RunEntry)),
       icons(sizeof(IconEntry)),
-      lineComponents(sizeof(LineComponents)) {}
+      lineComponents(sizeof(LineComponents)),
+      usesTmp(0) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message, uint32_t room,
@@ -243,6 +262,10 @@ int SelectChosenEntries(const SetupSections& sections, uint32_t chosen,
                                     selected->deletes) &&
          SelectEntries<DeleteEntry>(sections, sections.uninstallDeletes, chosen,
                                     selected->uninstallDeletes) &&
+         SelectEntries<RunEntry>(sections, sections.runs, chosen,
+                                 selected->runs) &&
+         SelectEntries<RunEntry>(sections, sections.uninstallRuns, chosen,
+                                 selected->uninstallRuns) &&
          SelectEntries<IconEntry>(sections, sections.icons, chosen,
                                   selected->icons);
 }

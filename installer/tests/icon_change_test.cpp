@@ -65,12 +65,10 @@ class IconChangeTest : public SectionInstallTest {
   // The uninstaller told where the Start menu's programs are, as its own
   // program asks the shell.
   UninstallOutcome UninstallIcons(UninstallReport& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
-    std::string system = scratch_.Path("system");
-    UninstallPlaces places = {system.c_str(), programs_.c_str()};
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left,
-                        &places);
+    std::string system = scratch_.Path("system"), windows = Windows();
+    UninstallPlaces places = {system.c_str(), programs_.c_str(),
+                              windows.c_str()};
+    return Uninstall(report, &places);
   }
   void PutBack() override {
     UninstallReport report;
@@ -91,8 +89,8 @@ TEST_F(IconChangeTest, RefusesABadFieldBeforeAnything) {
       {"[Icons]\r\nVelkor, APP.EXE\r\n", nullptr, "APP.EXE is not a full path"},
       {"[Icons]\r\nVelkor, {app}\\APP.EXE, , DATA\r\n", nullptr,
        "DATA is not a full path"},
-      {"[Icons]\r\nVelkor, {app}\\APP.EXE\r\nTemp, {tmp}\\T.EXE\r\n", nullptr,
-       "setup.ini line 3: a field"},
+      {"[Icons]\r\nVelkor, {app}\\APP.EXE\r\nVelkor 2, {group}\\T.EXE\r\n",
+       nullptr, "setup.ini line 3: a field"},
       {"[Icons]\r\nVelkor, {app}\\APP.EXE\r\n", "", "names none"},
   };
   for (const auto& c : cases) {
