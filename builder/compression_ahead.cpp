@@ -10,6 +10,7 @@
 #include "builder/outside_command.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"

@@ -7,6 +7,7 @@
 #include "installer/message_table.h"
 #include "installer/message_trailer.h"
 #include "platform/file_io.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

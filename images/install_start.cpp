@@ -4,6 +4,7 @@
 #include "images/text_case.h"
 #include "installer/path_safety.h"
 #include "platform/file_io.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "installer/message_table.h"
 
 #include "installer/install_text.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "installer/pcx_picture.h"
 
 #include "compress/szdd_decoder.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.

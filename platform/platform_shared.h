@@ -1,13 +1,9 @@
-// What the two platform files share, behind their calls: the memory faults
-// that tests inject, the one search order, and the core of a directory
-// search (its entries collected, sorted, reported and closed).
+// What the two platform files share, behind their calls: the one search
+// order, and the core of a directory search (its entries collected, sorted,
+// reported and closed).
 #pragma once
 
 #include "platform/platform.h"
-
-// 1 when a request from this source may go ahead, 0 when a fault set with
-// SetMemoryFault says it must fail. Each call counts as one request.
-int GrantMemoryRequest(MemorySource source);
 
 // The one order in which a directory search reports its entries, on every
 // host: "." and ".." first, then by name compared after mapping a-z to A-Z

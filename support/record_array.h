@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 // The smallest power of two not below size (0 and 1 give 1). Sizes above

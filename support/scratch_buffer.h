@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 class ScratchBuffer {

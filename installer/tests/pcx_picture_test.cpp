@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
 class MemoryFaultTest : public ::testing::Test {
