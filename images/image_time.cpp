@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/calendar_time.h"
 #include "platform/platform.h"
 
 namespace {

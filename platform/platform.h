@@ -111,21 +111,6 @@ int FindNextEntry(SearchHandle search, FoundEntry* found);
 void CloseSearch(SearchHandle search);
 
 // ---------------------------------------------------------------------------
-// Time: the local calendar fields of a time value (in place of the
-// framework's time object).
-
-struct CalendarTime {
-  int year;    // e.g. 2003
-  int month;   // 1-12
-  int day;     // 1-31
-  int hour;    // 0-23
-  int minute;  // 0-59
-  int second;  // 0-59
-};
-// 1 when the time value could be converted.
-int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar);
-
-// ---------------------------------------------------------------------------
 // The program and its console.
 
 // The application framework's start-up. It has nothing to do, but the

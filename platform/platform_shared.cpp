@@ -1,5 +1,5 @@
-// What both platform files share: the search order, the core of a directory
-// search and the end of the time conversion. Linked into
+// What both platform files share: the search order and the core of a
+// directory search. Linked into
 // the target-machine programs too, so it calls nothing of the C runtime.
 #include "platform/platform_shared.h"
 
@@ -172,15 +172,3 @@ void CloseSearch(SearchHandle handle) {
   EndSearchCore(reinterpret_cast<SearchCore*>(handle));
 }
 
-// ---------------------------------------------------------------------------
-// Time.
-
-int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
-  if (!calendar) return 0;
-  CalendarTime fields;
-  if (!LocalTimeFields(timeValue, &fields)) return 0;
-  // A leap second counts as the last second of its minute.
-  if (fields.second > 59) fields.second = 59;
-  *calendar = fields;
-  return 1;
-}

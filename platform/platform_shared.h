@@ -29,7 +29,3 @@ void EndSearchCore(SearchCore* search);
 // reported; false when it has gone since the search opened, so that it is
 // passed over as _findnext would.
 bool RefreshFoundEntry(const char* directory, FoundEntry* entry);
-
-// Each platform file's own: the local calendar fields of a time value, the
-// second as the system gives it (up to 60).
-int LocalTimeFields(int64_t timeValue, CalendarTime* calendar);

@@ -14,9 +14,11 @@
 
 #include "platform/ascii_case.h"
 #include "platform/file_copy.h"
+#include "platform/file_time_win32.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 #include "platform/program_start.h"
+#include "platform/system_calls_win32.h"
 
 const char kPathSeparator = '\\';
 const char kProgramSuffix[] = ".exe";
@@ -91,21 +93,6 @@ struct HeapText {
   HeapText(const HeapText&) = delete;
   HeapText& operator=(const HeapText&) = delete;
 };
-
-// A function of KERNEL32 looked up at run time: null where this Windows lacks
-// it.
-template <typename Function>
-Function KernelFunction(const char* name) {
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  FARPROC found = kernel ? GetProcAddress(kernel, name) : nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(found));
-}
-
-bool IsFile(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 }  // namespace
 
@@ -212,10 +199,6 @@ namespace {
 
 typedef HANDLE(WINAPI* FindFirstWideFunction)(LPCWSTR, LPWIN32_FIND_DATAW);
 typedef BOOL(WINAPI* FindNextWideFunction)(HANDLE, LPWIN32_FIND_DATAW);
-
-// Seconds from 1601-01-01 (the file time's start) to 1970-01-01.
-constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;
-constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
 
 int64_t SecondsSince1970(const FILETIME& time) {
   int64_t units =
@@ -388,41 +371,6 @@ SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
     return kNoSearch;
   }
   return StartReporting(search, found);
-}
-
-// ---------------------------------------------------------------------------
-// Time.
-
-int LocalTimeFields(int64_t timeValue, CalendarTime* calendar) {
-  // The range of the C runtime's 64-bit local time: 1970 to the end of 3000.
-  if (timeValue < 0 || timeValue > 32535215999LL) return 0;
-  int64_t units = timeValue * kFileTimeUnitsPerSecond + kUnixEpochInFileTime;
-  FILETIME utc;
-  utc.dwLowDateTime = static_cast<DWORD>(units);
-  utc.dwHighDateTime = static_cast<DWORD>(units >> 32);
-  SYSTEMTIME local;
-  // NT converts with the daylight-saving rule of that date; the 9x family
-  // has only the rule in force now.
-  typedef BOOL(WINAPI * ToLocalFunction)(LPTIME_ZONE_INFORMATION, LPSYSTEMTIME,
-                                         LPSYSTEMTIME);
-  ToLocalFunction toLocal =
-      KernelFunction<ToLocalFunction>("SystemTimeToTzSpecificLocalTime");
-  SYSTEMTIME universal;
-  if (!FileTimeToSystemTime(&utc, &universal)) return 0;
-  if (!toLocal || !toLocal(nullptr, &universal, &local)) {
-    FILETIME localTime;
-    if (!FileTimeToLocalFileTime(&utc, &localTime) ||
-        !FileTimeToSystemTime(&localTime, &local)) {
-      return 0;
-    }
-  }
-  calendar->year = local.wYear;
-  calendar->month = local.wMonth;
-  calendar->day = local.wDay;
-  calendar->hour = local.wHour;
-  calendar->minute = local.wMinute;
-  calendar->second = local.wSecond;
-  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/calendar_time.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 
