@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
+
 char baseDirectory[kPathRoom];
 
 void ErrorBeep() { AlertBeep(); }

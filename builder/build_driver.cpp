@@ -11,6 +11,7 @@
 #include "builder/source_names.h"
 #include "builder/tree_packing.h"
 #include "platform/ascii_case.h"
+#include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/instance_lock.h"
 #include "support/directory_path.h"

@@ -116,18 +116,6 @@ void CloseSearch(SearchHandle search);
 // The application framework's start-up. It has nothing to do, but the
 // builder keeps its failure path. 1 when ready.
 int StartFramework();
-// MessageBeep(0xFFFF). Never writes into standard output; on POSIX it rings
-// the terminal only when there is one.
-void AlertBeep();
-
-// Returned by ReadOneKey at the end of input.
-constexpr int kNoKey = -1;
-// One key without echo: _getch from the console when there is one (on POSIX
-// the terminal in raw mode, put back afterwards: Enter gives 13, Ctrl+C 3);
-// otherwise one byte from standard input. At the end of input it returns kNoKey
-// at once, never waiting.
-int ReadOneKey();
-
 // The running program's own path as the system reports it
 // (GetModuleFileNameA, /proc/self/exe and the like). 0 when it cannot be had
 // or does not fit in room bytes.

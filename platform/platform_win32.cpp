@@ -378,8 +378,6 @@ SearchHandle FindFirstEntry(const char* pattern, FoundEntry* found) {
 
 int StartFramework() { return 1; }
 
-void AlertBeep() { MessageBeep(0xFFFF); }
-
 int OwnProgramPath(char* buffer, uint32_t room) {
   if (!buffer || room == 0) return 0;
   DWORD length = GetModuleFileNameA(nullptr, buffer, room);
