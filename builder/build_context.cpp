@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/name_lookup.h"
 
 char baseDirectory[kPathRoom];
 

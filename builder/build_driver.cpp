@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/instance_lock.h"
+#include "platform/name_lookup.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"
 

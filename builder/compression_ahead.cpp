@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"

@@ -5,6 +5,7 @@
 
 #include "builder/build_context.h"
 #include "platform/file_io.h"
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a

@@ -10,6 +10,7 @@
 #include "builder/directory_walk.h"
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 #include "support/file_search.h"
 #include "support/shown_text.h"

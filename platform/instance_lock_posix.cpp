@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/instance_lock.h"
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 
 LockResult LockDirectory(const char* directory, LockHandle* lock) {

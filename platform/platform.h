@@ -31,9 +31,6 @@
 // Paths are held in buffers of this many bytes (at most 259 characters).
 constexpr uint32_t kPathRoom = 260;
 
-// The separator of native paths: '\\' on Windows, '/' on POSIX.
-extern const char kPathSeparator;
-
 // "" on POSIX, ".exe" on Windows.
 extern const char kProgramSuffix[];
 
@@ -60,12 +57,6 @@ int RenameFile(const char* from, const char* to);
 // Moves a file into place, replacing the target if it exists, unless that is
 // read-only (MoveFileEx with MOVEFILE_REPLACE_EXISTING; rename on POSIX).
 int ReplaceFile(const char* from, const char* to);
-// The path as the system spells it: separators made native and, on POSIX,
-// each existing component spelled as its directory spells it. A component
-// that does not exist, and everything after it, is kept as given. 0 when the
-// result does not fit in room bytes.
-int ResolvePath(const char* path, char* buffer, uint32_t room);
-
 // The platform's own copy of one file into a directory under the same name,
 // byte for byte, with no command processor in between: "cp" started with an
 // argument vector on POSIX, an in-process copy on Windows. 1 when the copy

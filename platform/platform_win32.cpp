@@ -19,82 +19,10 @@
 #include "platform/platform_shared.h"
 #include "platform/program_start.h"
 #include "platform/system_calls_win32.h"
+#include "platform/text_win32.h"
 
-const char kPathSeparator = '\\';
 const char kProgramSuffix[] = ".exe";
 const char kCopyCommandWord[] = "copy";
-
-// ---------------------------------------------------------------------------
-// Text helpers in place of the C runtime's.
-
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-uint32_t Length(const char* text) {
-  uint32_t length = 0;
-  while (text[length]) ++length;
-  return length;
-}
-
-bool HasAnyOf(const char* text, const char* set) {
-  for (; *text; ++text) {
-    for (const char* s = set; *s; ++s) {
-      if (*text == *s) return true;
-    }
-  }
-  return false;
-}
-
-bool SameIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && UpperAscii(*a) == UpperAscii(*b); ++a, ++b) {
-  }
-  return UpperAscii(*a) == UpperAscii(*b);
-}
-
-// A text built in a buffer of fixed room. Once something did not fit, the
-// text counts as cut (Fits() is false) and stays terminated.
-class BoundedText {
- public:
-  BoundedText(char* buffer, uint32_t room) : data_(buffer), room_(room) {
-    if (room_) data_[0] = '\0';
-  }
-  void Add(char c) {
-    if (length_ + 1 >= room_) {
-      cut_ = true;
-      return;
-    }
-    data_[length_++] = c;
-    data_[length_] = '\0';
-  }
-  void Add(const char* text) {
-    for (; *text; ++text) Add(*text);
-  }
-  void AddRepeated(char c, uint32_t count) {
-    while (count--) Add(c);
-  }
-  bool Fits() const { return room_ > 0 && !cut_; }
-  uint32_t Size() const { return length_; }
-  char Last() const { return length_ ? data_[length_ - 1] : '\0'; }
-  const char* Text() const { return data_; }
-
- private:
-  char* data_;
-  uint32_t room_;
-  uint32_t length_ = 0;
-  bool cut_ = false;
-};
-
-// A buffer on the heap for the long texts (the search path, a command line).
-struct HeapText {
-  char* data;
-  explicit HeapText(uint32_t room) : data(new (std::nothrow) char[room]) {}
-  ~HeapText() { delete[] data; }
-  HeapText(const HeapText&) = delete;
-  HeapText& operator=(const HeapText&) = delete;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Files and directories.
@@ -159,14 +87,6 @@ int ReplaceFile(const char* from, const char* to) {
   if (!IsFile(from)) return 0;
   if (existing != INVALID_FILE_ATTRIBUTES && !DeleteFileA(to)) return 0;
   return MoveFileA(from, to) ? 1 : 0;
-}
-
-int ResolvePath(const char* path, char* buffer, uint32_t room) {
-  if (!buffer) return 0;
-  BoundedText text(buffer, room);
-  for (const char* p = path ? path : ""; *p; ++p)
-    text.Add(*p == '/' ? '\\' : *p);
-  return text.Fits() ? 1 : 0;
 }
 
 int CopyFileToDirectory(const char* source, const char* directory) {

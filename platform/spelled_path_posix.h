@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 
 // Longer than kPathRoom: the compressor takes any path the host takes.

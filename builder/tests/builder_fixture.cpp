@@ -23,6 +23,7 @@ extern char** environ;
 #include <functional>
 #include <thread>
 
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "builder/tests/builder_fixture.h"
+#include "platform/name_lookup.h"
+#include "platform/platform.h"
 
 namespace {
 

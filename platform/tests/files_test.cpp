@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 

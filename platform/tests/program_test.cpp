@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/instance_lock.h"
+#include "platform/name_lookup.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"
