@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 // The directory that holds diskloom, without a trailing separator: the

@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"

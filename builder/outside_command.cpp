@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "builder/build_context.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 

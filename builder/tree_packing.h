@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/file_search.h"
 

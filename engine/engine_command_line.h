@@ -6,6 +6,7 @@
 #pragma once
 
 #include "installer/install_choices_reader.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 struct EngineOptions {

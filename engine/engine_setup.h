@@ -7,6 +7,7 @@
 #include "installer/install_observer.h"
 #include "installer/install_run.h"
 #include "installer/setup_sections.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 

@@ -8,6 +8,7 @@
 #include "installer/message_trailer.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 namespace {

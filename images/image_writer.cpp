@@ -5,6 +5,7 @@
 
 #include "images/fat_names.h"
 #include "platform/file_io.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 namespace {

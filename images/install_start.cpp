@@ -3,6 +3,7 @@
 #include "images/disk_folders.h"
 #include "images/text_case.h"
 #include "installer/path_safety.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
 #include "platform/platform.h"

@@ -3,6 +3,7 @@
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
 #include "installer/observer_log.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 namespace {

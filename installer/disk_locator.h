@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 

@@ -2,6 +2,7 @@
 // destination table reads and the install run fills in.
 #pragma once
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 // Where the destination table sends each tree of the set.

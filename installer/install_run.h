@@ -10,6 +10,7 @@
 #include "installer/install_places.h"
 #include "installer/setup_sections.h"
 #include "installer/uninstall_record.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 

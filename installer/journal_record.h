@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 enum class JournalAction : int32_t {

@@ -3,6 +3,7 @@
 #include <stdarg.h>
 
 #include "installer/install_text.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 void LogFormatted(InstallObserver& observer, const char* format, ...) {

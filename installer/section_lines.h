@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 constexpr int kMaxSectionFields = 8;

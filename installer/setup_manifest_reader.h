@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 enum class UninstallKind : int32_t {

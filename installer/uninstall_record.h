@@ -6,6 +6,7 @@
 
 #include "installer/install_journal.h"
 #include "installer/install_observer.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 struct UninstallSetup {

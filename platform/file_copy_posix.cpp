@@ -9,6 +9,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 namespace {

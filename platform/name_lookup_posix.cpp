@@ -15,7 +15,7 @@
 #include "platform/ascii_case.h"
 #include "platform/name_lookup.h"
 #include "platform/name_lookup_posix.h"
-#include "platform/platform_shared.h"
+#include "platform/search_core.h"
 
 const char kPathSeparator = '/';
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/directory_search.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 constexpr uint32_t kDirectoryAttribute = 0x10;

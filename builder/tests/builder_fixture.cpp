@@ -24,6 +24,7 @@ extern char** environ;
 #include <thread>
 
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 

@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/path_room.h"
 #include "platform/platform.h"
 
 #ifndef _WIN32

@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/path_room.h"
 
 #include <gtest/gtest.h>
 

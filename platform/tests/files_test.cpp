@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/directory_search.h"
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 

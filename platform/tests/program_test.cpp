@@ -9,6 +9,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"

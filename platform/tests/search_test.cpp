@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/calendar_time.h"
+#include "platform/directory_search.h"
 #include "platform/platform.h"
 #include "tests/support/test_support.h"
 

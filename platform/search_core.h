@@ -1,9 +1,9 @@
-// What the two platform files share, behind their calls: the one search
-// order, and the core of a directory search (its entries collected, sorted,
-// reported and closed).
+// For the platform files only: the one search order, and the core of a
+// directory search (its entries collected, sorted, reported and closed) that
+// both hosts share (directory_search.cpp).
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/directory_search.h"
 
 // The one order in which a directory search reports its entries, on every
 // host: "." and ".." first, then by name compared after mapping a-z to A-Z

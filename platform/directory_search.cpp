@@ -1,7 +1,7 @@
-// What both platform files share: the search order and the core of a
-// directory search. Linked into
+// What both hosts share of a directory search: its order and its core.
+// Linked into
 // the target-machine programs too, so it calls nothing of the C runtime.
-#include "platform/platform_shared.h"
+#include "platform/search_core.h"
 
 #include <new>
 
