@@ -1,5 +1,5 @@
 // The directory search on Windows. The entries are read whole when the
-// search opens and reported in the one search order (directory_search.cpp),
+// search opens and reported in the one search order (search_core.cpp),
 // also on file systems that keep another (FAT, network drives, Wine's host).
 //
 // Where the system has it, the search is the wide one, so that it sees every

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/calendar_time.h"
+struct CalendarTime;
 
 // Each host's own: the local calendar fields of a time value, the
 // second as the system gives it (up to 60).

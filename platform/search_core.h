@@ -1,6 +1,6 @@
 // For the platform files only: the one search order, and the core of a
 // directory search (its entries collected, sorted, reported and closed) that
-// both hosts share (directory_search.cpp).
+// both hosts share (search_core.cpp).
 #pragma once
 
 #include "platform/directory_search.h"

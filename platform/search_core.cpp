@@ -1,6 +1,6 @@
 // What both hosts share of a directory search: its order and its core.
-// Linked into
-// the target-machine programs too, so it calls nothing of the C runtime.
+// Linked into the target-machine programs too, so it calls nothing of the C
+// runtime.
 #include "platform/search_core.h"
 
 #include <new>

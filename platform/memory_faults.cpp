@@ -1,4 +1,5 @@
-// What both hosts share of memory: the faults that tests inject and the heap.
+// What both hosts share of memory: the faults that tests inject, and the heap,
+// which has no part of its own on either.
 // Linked into the target-machine programs too, so it calls nothing of the C
 // runtime.
 #include <new>
