@@ -12,6 +12,7 @@
 #include "builder/tree_packing.h"
 #include "platform/ascii_case.h"
 #include "platform/console.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"

@@ -8,6 +8,7 @@
 
 #include "builder/build_context.h"
 #include "builder/outside_command.h"
+#include "platform/directories.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder/build_context.h"
+#include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"

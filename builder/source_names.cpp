@@ -9,6 +9,7 @@
 #include "builder/build_context.h"
 #include "builder/directory_walk.h"
 #include "platform/ascii_case.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"

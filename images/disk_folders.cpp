@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_case.h"
+#include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/name_lookup.h"
 #include "platform/platform.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "images/fat_names.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"

@@ -5,6 +5,7 @@
 #include "installer/journal_record.h"
 #include "installer/section_lines.h"
 #include "installer/uninstall_line.h"
+#include "platform/directories.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"
 #include "support/record_array.h"

@@ -4,6 +4,7 @@
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
 #include "installer/uninstall_seal.h"
+#include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"

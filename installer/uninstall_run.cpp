@@ -5,6 +5,7 @@
 #include "installer/progman_commands.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"

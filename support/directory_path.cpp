@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/directories.h"
 #include "platform/platform.h"
 #include "support/scratch_buffer.h"
 

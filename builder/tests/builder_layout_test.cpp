@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "builder/tests/builder_fixture.h"
+#include "platform/directories.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"

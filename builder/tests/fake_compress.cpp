@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/directories.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"
 

@@ -1,3 +1,4 @@
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/path_room.h"
 

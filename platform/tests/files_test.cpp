@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"

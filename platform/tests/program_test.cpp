@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
