@@ -6,6 +6,7 @@
 #include "builder/build_context.h"
 #include "platform/directories.h"
 #include "platform/directory_search.h"
+#include "platform/file_copy.h"
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"

@@ -25,15 +25,6 @@
 // "" on POSIX, ".exe" on Windows.
 extern const char kProgramSuffix[];
 
-// The platform's own copy of one file into a directory under the same name,
-// byte for byte, with no command processor in between: "cp" started with an
-// argument vector on POSIX, an in-process copy on Windows. 1 when the copy
-// was made.
-int CopyFileToDirectory(const char* source, const char* directory);
-// The command word that CopyFileToDirectory stands for, for echoing the copy
-// command line: "cp" on POSIX, "copy" on Windows.
-extern const char kCopyCommandWord[];
-
 // ---------------------------------------------------------------------------
 // The program and its console.
 

@@ -24,26 +24,6 @@
 #include "platform/text_win32.h"
 
 const char kProgramSuffix[] = ".exe";
-const char kCopyCommandWord[] = "copy";
-
-// ---------------------------------------------------------------------------
-// Copying a file.
-
-int CopyFileToDirectory(const char* source, const char* directory) {
-  if (!source || !directory || !*directory) return 0;
-  const char* name = source;
-  for (const char* p = source; *p; ++p) {
-    if (IsSeparator(*p) || *p == ':') name = p + 1;
-  }
-  if (!*name) return 0;
-  char target[kPathRoom];
-  BoundedText text(target, sizeof target);
-  text.Add(directory);
-  if (!IsSeparator(text.Last()) && text.Last() != ':') text.Add('\\');
-  text.Add(name);
-  if (!text.Fits()) return 0;
-  return CopyOneFile(source, target);
-}
 
 // ---------------------------------------------------------------------------
 // The program.

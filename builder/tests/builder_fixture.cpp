@@ -23,6 +23,7 @@ extern char** environ;
 #include <functional>
 #include <thread>
 
+#include "platform/file_copy.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"

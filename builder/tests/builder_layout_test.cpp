@@ -6,6 +6,7 @@
 
 #include "builder/tests/builder_fixture.h"
 #include "platform/directories.h"
+#include "platform/file_copy.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"

@@ -10,6 +10,7 @@
 
 #include "platform/directories.h"
 #include "platform/directory_search.h"
+#include "platform/file_copy.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
 #include "platform/platform.h"
