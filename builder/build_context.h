@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 // The directory that holds diskloom, without a trailing separator: the
 // driver sets it once, before any part runs, and the build works below it.

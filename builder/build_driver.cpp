@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"
+#include "platform/programs.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"
 

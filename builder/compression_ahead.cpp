@@ -14,7 +14,6 @@
 #include "platform/memory_blocks.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"
 

@@ -10,7 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a
 // character of a name. The native path separator is left out: it is plain

@@ -20,7 +20,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 struct ManifestRecord {

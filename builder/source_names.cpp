@@ -13,7 +13,6 @@
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/file_search.h"
 #include "support/shown_text.h"
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/file_search.h"
 
 // Where the walk stands, handed down it by value: the relative directory of

@@ -7,7 +7,6 @@
 
 #include "installer/install_choices_reader.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 struct EngineOptions {
   char folder[kPathRoom];   // disk 1's folder, no quotes, no trailing '\'

@@ -2,6 +2,7 @@
 
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
+#include "platform/programs.h"
 #include "platform/shortcuts.h"
 #include "platform/system_files.h"
 

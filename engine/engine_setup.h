@@ -8,7 +8,6 @@
 #include "installer/install_run.h"
 #include "installer/setup_sections.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 constexpr unsigned kSetupTextRoom = 256;

@@ -9,7 +9,6 @@
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/name_lookup.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "images/text_case.h"
 #include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "support/shown_text.h"
 
 namespace {

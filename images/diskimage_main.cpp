@@ -22,7 +22,6 @@
 #include "platform/directory_search.h"
 #include "platform/file_io.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/calendar_time.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "platform/directories.h"
 #include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 
 namespace {
 

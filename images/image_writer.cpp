@@ -7,7 +7,6 @@
 #include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "platform/directory_search.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

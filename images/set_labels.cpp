@@ -5,7 +5,6 @@
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

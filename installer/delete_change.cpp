@@ -4,7 +4,6 @@
 #include "installer/journal_undo.h"
 #include "installer/observer_log.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "installer/uninstall_line.h"
 #include "platform/directories.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include "installer/install_observer.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 // Whether folder holds every file of disk `disk`.

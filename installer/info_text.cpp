@@ -3,7 +3,6 @@
 #include "installer/install_text.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 int ToDisplayLineEnds(const char* text, uint32_t size, char* out, uint32_t room,
                       uint32_t* length) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 // Where the destination table sends each tree of the set.
 struct InstallPlaces {

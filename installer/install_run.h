@@ -11,7 +11,6 @@
 #include "installer/setup_sections.h"
 #include "installer/uninstall_record.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 // The engine's exit statuses.

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 enum class JournalAction : int32_t {
   kMadeFolder = 1,     // path: a folder that was not there

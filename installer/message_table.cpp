@@ -2,7 +2,6 @@
 
 #include "installer/install_text.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

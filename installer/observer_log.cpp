@@ -4,7 +4,6 @@
 
 #include "installer/install_text.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 void LogFormatted(InstallObserver& observer, const char* format, ...) {
   char line[2 * kPathRoom + 160];

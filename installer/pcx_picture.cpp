@@ -2,7 +2,6 @@
 
 #include "compress/szdd_decoder.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

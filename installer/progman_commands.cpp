@@ -2,7 +2,6 @@
 
 #include "installer/install_text.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "platform/progman_dde.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 constexpr int kMaxSectionFields = 8;
 constexpr uint32_t kSectionFieldRoom = kPathRoom;

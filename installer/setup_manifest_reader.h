@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 constexpr int kFirstDisk = 1;

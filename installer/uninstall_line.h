@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 enum class UninstallKind : int32_t {
   kSection = 1,  // path: the key; note: the title

@@ -7,7 +7,6 @@
 #include "installer/install_journal.h"
 #include "installer/install_observer.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 struct UninstallSetup {
   char program[kPathRoom];  // the engine's own file: copied as UNINSTAL.EXE

@@ -12,7 +12,6 @@
 #include "installer/sha256.h"
 #include "platform/file_io.h"
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 constexpr char kLogDigestValue[] = "LogDigest";
 

@@ -6,7 +6,6 @@
 #include "platform/directories.h"
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "support/directory_path.h"
 
 const char kSplashClassName[] = "VelkorInstallerSetup";

@@ -13,7 +13,7 @@
 #include "platform/name_lookup.h"
 #include "platform/name_lookup_posix.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 const char kCopyCommandWord[] = "cp";
 

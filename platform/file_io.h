@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 typedef intptr_t FileHandle;

@@ -5,7 +5,6 @@
 
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"
-#include "platform/platform.h"
 
 LockResult LockDirectory(const char* directory, LockHandle* lock) {
   *lock = kNoLock;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/name_lookup.h"
-#include "platform/platform.h"
 
 // Longer than kPathRoom: the compressor takes any path the host takes.
 constexpr uint32_t kHostPathRoom = 4096;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/directories.h"
-#include "platform/platform.h"
 #include "support/scratch_buffer.h"
 
 namespace {

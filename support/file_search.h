@@ -5,7 +5,6 @@
 
 #include "platform/directory_search.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 
 constexpr uint32_t kDirectoryAttribute = 0x10;
 

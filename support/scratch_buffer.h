@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 class ScratchBuffer {
  public:

@@ -26,7 +26,7 @@ extern char** environ;
 #include "platform/file_copy.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

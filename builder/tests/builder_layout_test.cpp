@@ -9,7 +9,7 @@
 #include "platform/file_copy.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 
 #include "platform/directories.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 #ifndef _WIN32
 #include <unistd.h>

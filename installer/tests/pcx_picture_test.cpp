@@ -13,7 +13,6 @@
 #include "compress/tests/szdd_test_support.h"
 #include "platform/memory_blocks.h"
 #include "platform/name_lookup.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 
 #include "platform/console.h"
 #include "platform/instance_lock.h"
-#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

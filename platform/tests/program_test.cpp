@@ -11,8 +11,8 @@
 #include "platform/instance_lock.h"
 #include "platform/name_lookup.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "platform/program_start.h"
+#include "platform/programs.h"
 #include "platform/threads.h"
 #include "tests/support/test_support.h"
 

@@ -8,7 +8,6 @@
 
 #include "platform/calendar_time.h"
 #include "platform/directory_search.h"
-#include "platform/platform.h"
 #include "tests/support/test_support.h"
 
 #ifdef _WIN32

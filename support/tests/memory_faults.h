@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_blocks.h"
-#include "platform/platform.h"
 
 class MemoryFaultTest : public ::testing::Test {
  protected:

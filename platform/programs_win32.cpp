@@ -1,32 +1,26 @@
-// The platform layer on 32-bit Windows: each call does what the Win32 or C
-// runtime call that the header names beside it does.
+// Programs on Windows: this one's own path, and outside programs started
+// with CreateProcess, each in a job that ends it with this program.
 //
 // This file is linked into the target-machine programs, which start on every
 // Windows from 95 and NT 4 on and have no C runtime. So it calls the Win32
 // API alone (no C runtime, no C++ library), and it imports only what Windows
-// 95 and NT 4 export: a newer function (MoveFileExA, the wide search, job
-// objects, ...) is looked up at run time with GetProcAddress, and the call
-// falls back when it is missing. The import audit holds every program to it.
+// 95 and NT 4 export: a newer function (job objects, ...) is looked up at run
+// time with GetProcAddress, and the call falls back when it is missing. The
+// import audit holds every program to it.
 #include <windows.h>
-#undef ReplaceFile  // our own call of that name, not ReplaceFileA
 
 #include <new>
 
-#include "platform/ascii_case.h"
-#include "platform/directories.h"
-#include "platform/file_copy.h"
-#include "platform/file_time_win32.h"
 #include "platform/path_room.h"
-#include "platform/platform.h"
 #include "platform/program_start.h"
-#include "platform/search_core.h"
+#include "platform/programs.h"
 #include "platform/system_calls_win32.h"
 #include "platform/text_win32.h"
 
 const char kProgramSuffix[] = ".exe";
 
 // ---------------------------------------------------------------------------
-// The program.
+// This program.
 
 int StartFramework() { return 1; }
 

@@ -1,23 +1,6 @@
-// What the operating system provides to diskloom, launcher and compress.
-//
-// Everything the programs need from the system goes through this header; the
-// build picks platform_win32.cpp or platform_posix.cpp. On Windows each call
-// does what the Win32 or C runtime call named beside it does, through the
-// Win32 API alone (the layer is linked into the target-machine programs,
-// which have no C runtime). On POSIX hosts the layer behaves as the Windows
-// file system does, because the builder relies on it:
-//   - in every call that takes a path, a backslash counts as a separator, and
-//     a name that has no exact match is matched without regard to case among
-//     the entries of its directory ("temp" and "TEMP" name one directory);
-//   - "*.*" matches every name, also one without a dot; '*' and '?' match
-//     without regard to case;
-//   - a directory search returns its entries in one fixed order: "." and
-//     "..", then by name compared after mapping a-z to A-Z, then byte by
-//     byte (the Windows layer sorts as well, so that FAT, network drives and
-//     Wine give the order NTFS gives);
-//   - a file whose owner-write permission is off counts as read-only: it
-//     cannot be deleted, replaced or overwritten (also not by root);
-//   - a rename never replaces an existing target.
+// Programs: this one (its start-up, its own path) and the outside programs it
+// runs, found on the search path alone and started with an argument vector,
+// with no shell in between. program_start.h starts them without waiting.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +9,7 @@
 extern const char kProgramSuffix[];
 
 // ---------------------------------------------------------------------------
-// The program and its console.
+// This program.
 
 // The application framework's start-up. It has nothing to do, but the
 // builder keeps its failure path. 1 when ready.

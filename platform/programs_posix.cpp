@@ -1,10 +1,7 @@
-// The platform layer on POSIX hosts (Linux, macOS, the BSDs).
-//
-// The builder was made for the Windows file system, so this file makes a
-// POSIX file system look like one: backslashes separate, names match without
-// regard to case, searches come back in one fixed order, and a file without
-// owner-write permission is read-only.
-#include <dirent.h>
+// Programs on POSIX hosts: this one's own path, and outside programs started
+// with an argument vector (vfork and exec on Linux, posix_spawn elsewhere).
+// What a program may have changed in the folders of the paths it was given
+// is forgotten by the name look-up when it ends.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -13,19 +10,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <mutex>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -36,19 +27,16 @@
 #include <sys/sysctl.h>
 #endif
 
-#include "platform/ascii_case.h"
 #include "platform/name_lookup_posix.h"
-#include "platform/path_room.h"
-#include "platform/platform.h"
 #include "platform/program_start.h"
-#include "platform/search_core.h"
+#include "platform/programs.h"
 
 extern char** environ;
 
 const char kProgramSuffix[] = "";
 
 // ---------------------------------------------------------------------------
-// The program and its console.
+// This program.
 
 int StartFramework() { return 1; }
 
