@@ -1,5 +1,6 @@
 // The end of the time conversion, the same on both hosts.
 #include "platform/calendar_time.h"
+
 #include "platform/local_time_fields.h"
 
 int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {

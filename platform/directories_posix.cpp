@@ -87,8 +87,7 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 namespace {
 
 int MoveName(const std::string& source, PathState* sourceState,
-             const std::string& target, PathState* targetState,
-             const char* to);
+             const std::string& target, PathState* targetState, const char* to);
 
 }  // namespace
 

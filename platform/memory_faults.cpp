@@ -2,10 +2,11 @@
 // which has no part of its own on either.
 // Linked into the target-machine programs too, so it calls nothing of the C
 // runtime.
+#include "platform/memory_faults.h"
+
 #include <new>
 
 #include "platform/memory_blocks.h"
-#include "platform/memory_faults.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The name look-up on POSIX hosts: each name of a path that has no exact
 // match is matched without regard to case among the entries of its folder,
 // whose listing is kept between calls.
+#include "platform/name_lookup_posix.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -14,7 +16,6 @@
 
 #include "platform/ascii_case.h"
 #include "platform/name_lookup.h"
-#include "platform/name_lookup_posix.h"
 #include "platform/search_core.h"
 
 const char kPathSeparator = '/';

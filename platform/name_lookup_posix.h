@@ -1,8 +1,8 @@
 // For the POSIX files of the platform layer only: the name look-up behind
 // ResolvePath, and the listings of folders that names are matched in without
 // regard to case, which are kept between calls (name_lookup_posix.cpp); what
-// the layer itself adds to or removes from a folder keeps them current. A folder changed otherwise is read again: its
-// time of change no longer matches.
+// the layer itself adds to or removes from a folder keeps them current. A
+// folder changed otherwise is read again: its time of change no longer matches.
 #pragma once
 
 #include <sys/stat.h>

@@ -171,4 +171,3 @@ void CloseSearch(SearchHandle handle) {
   if (handle == kNoSearch) return;
   EndSearchCore(reinterpret_cast<SearchCore*>(handle));
 }
-

@@ -1,5 +1,5 @@
 // For the POSIX files of the platform layer only: a path as the file system
-// spells it (ResolvePath), so that the case rule of platform.h holds for
+// spells it (ResolvePath), so that the case rule of name_lookup.h holds for
 // every call; one that cannot be resolved keeps its letters, with slashes.
 #pragma once
 

@@ -1,6 +1,4 @@
-#include "platform/directories.h"
 #include "platform/file_io.h"
-#include "platform/path_room.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
+#include "platform/path_room.h"
 #include "tests/support/test_support.h"
 
 namespace {
