@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "engine/engine_choices.h"
+#include "engine/install_from_setup.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
 #include "engine/ui_wizard_state.h"
@@ -140,9 +141,6 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
       SetDlgItemTextA(page, IDC_HEADING, MessageText(kChoiceTitle));
       InitChoices(page, wizard);
       return TRUE;
-    case WM_DRAWITEM:
-      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       if (HIWORD(wParam) == BN_CLICKED && id >= IDC_TYPE_FIRST &&
@@ -157,7 +155,7 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
       if (header->code == PSN_SETACTIVE) {
         // The target may have changed on the page before.
         ApplyChoice(page, wizard);
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+        ShowPageButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
         SetResult(page, 0);
         return TRUE;
       }
@@ -166,8 +164,8 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
         SetResult(page, EnoughSpace(page, wizard) ? 0 : -1);
         return TRUE;
       }
-      return HandleQuitQuery(page, header);
+      break;
     }
   }
-  return FALSE;
+  return PageBeforeInstall(page, message, lParam);
 }

@@ -4,11 +4,11 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/formatted_log_line.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/uninstall_log.h"
@@ -169,17 +169,21 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   if (product && product->sections) {
+    // Only the lines of the chosen components go on from here.
+    SetupSections chosen;
+    if (!SelectChosenEntries(*product->sections, product->components,
+                             &chosen)) {
+      observer.LogLine("not enough memory for setup.ini's sections");
+      return kInstallFailed;
+    }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
         product->groupFolder, disk1Folder,         ""};
-    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
-                           observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders, registry,
-                                observer) ||
-        !PrepareDeletes(product->sections->deletes, folders, deletes,
-                        observer) ||
-        !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer)) {
+    if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
+        !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
+        !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
+        !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
+                        observer)) {
       return kInstallFailed;
     }
   }

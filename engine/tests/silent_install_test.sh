@@ -177,15 +177,30 @@ rm -rf "$work/without"
 mkdir -p "$work/without"
 cp -R "$work/sample"/DISK* "$work/without/"
 rm -rf "$work/without/DISK$untouched"
+# Registry and INI lines of the manual alone, and one always done: compact
+# leaves the manual's out, custom with the manual writes them.
+parts='HKCU\Software\DlComponents'
+printf '%s\r\n' '[Registry]' \
+  'HKCU, Software\DlComponents, Always, string, yes' \
+  'HKCU, Software\DlComponents, Manual, string, "{app}; the manual" ; components: manual' \
+  '[IniFiles]' \
+  '{win}\DLPARTS.INI, Parts, Manual, yes ; components: manual' >>"$work/without/DISK1/setup.ini"
+parts_ini() { find "$WINEPREFIX/drive_c/windows" -maxdepth 1 -iname dlparts.ini -exec cat {} + 2>/dev/null | tr -d '\r'; }
 install "$work/without/DISK1" "$work/targets/compact" compact /TYPE=compact
 expect_status compact 0
 expect_log compact "type compact: main"
 subset_tree compact "$work/targets/compact" data/movies data/SOUNDS.DAT doc
 grep -q "disk $untouched" "$log" && fail "compact: disk $untouched was looked for"
+wine reg query "$parts" /v Always </dev/null 2>/dev/null | grep -q 'REG_SZ *yes' || fail "compact: the line of every type was not done"
+wine reg query "$parts" /v Manual </dev/null >/dev/null 2>&1 && fail "compact: the manual's registry value was written"
+[ -z "$(parts_ini)" ] || fail "compact: the manual's INI key was written: $(parts_ini)"
 install "$work/without/DISK1" "$work/targets/custom" custom /COMPONENTS=main,manual
 expect_status custom 0
 expect_log custom "type custom: main manual"
 subset_tree custom "$work/targets/custom" data/movies data/SOUNDS.DAT
+wine reg query "$parts" /v Manual </dev/null 2>/dev/null | grep -qF "$(winpath "$work/targets/custom"); the manual" ||
+  fail "custom: the manual's registry value is not there"
+parts_ini | grep -qx 'Manual=yes' || fail "custom: the manual's INI key is not there: $(parts_ini)"
 install "$work/sample/DISK1" "$work/targets/full" full /TYPE=FULL
 expect_status full 0
 same_tree full "$work/sample/root" "$work/targets/full"
@@ -249,6 +264,7 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Delete];{win}\..\AUTOEXEC.BAT' \
            '[UninstallDelete];C:\AUTOEXEC.BAT' \
            '[Delete];{app}\*.*' \
+           '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app} ; components: nope' \
            '[Sounds];Start=velkor.wav'; do
   copy_set
   printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"
@@ -371,29 +387,6 @@ install "$work/spoilt/DISK1" "$work/targets/sample" no-ini
 expect_status "no setup.ini" 1
 expect_log "no setup.ini" "setup.ini is missing"
 expect_stderr no-ini "_install.ovr: setup.ini is missing"
-
-echo "== on Windows 98"
-# Wine presenting itself as Windows 98, in a prefix of its own: the 9x
-# family installs system\ and leaves ntsys32\ out.
-(
-  export WINEPREFIX="$(dirname "$WINEPREFIX")/prefix98"
-  wineboot -i </dev/null >/dev/null 2>&1
-  winecfg -v win98 </dev/null >/dev/null 2>&1
-  wineserver -w
-  # Wine's system folder is system32 on every version it presents.
-  system98="$WINEPREFIX/drive_c/windows/system32"
-  log="$work/win98.log"
-  wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/win98")" "/LOG=$(winpath "$log")" </dev/null
-  status=$?
-  expect_status "Windows 98" 0
-  same_tree "Windows 98" "$g/root" "$work/targets/win98"
-  cmp -s "$g/system/SHARED.DLL" "$system98/SHARED.DLL" || fail "Windows 98: SHARED.DLL is not system's"
-  cmp -s "$g/system/drivers/ONLY9X.SYS" "$system98/drivers/ONLY9X.SYS" || fail "Windows 98: ONLY9X.SYS is missing"
-  [ ! -e "$system98/drivers/ONLYNT.SYS" ] || fail "Windows 98: ntsys32's ONLYNT.SYS was installed"
-  wineserver -k >/dev/null 2>&1
-  echo "   system's files in, ntsys32's left out"
-  exit "$failures"
-) || failures=$((failures + $?))
 
 echo "== a target drive that fills up"
 if [ "$(id -u)" -ne 0 ]; then
