@@ -5,6 +5,7 @@
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
 #include "installer/registry_undo.h"
+#include "installer/run_undo.h"
 #include "installer/uninstall_line.h"
 
 namespace {
@@ -47,6 +48,10 @@ const ChangeKind kKinds[] = {
      static_cast<int32_t>(UninstallKind::kUninstallDelete), "uninstalldelete=",
      NothingToUndo, UninstallDeleteLines, ParseUninstallDeleteLine,
      FormatUninstallDeleteLine, ReverseUninstallDelete},
+    {static_cast<int32_t>(JournalAction::kUninstallRun),
+     static_cast<int32_t>(UninstallKind::kUninstallRun),
+     "uninstallrun=", NothingToUndo, UninstallRunLines, ParseUninstallRunLine,
+     FormatUninstallRunLine, ReverseUninstallRun},
 };
 
 }  // namespace

@@ -47,6 +47,9 @@ enum class JournalAction : int32_t {
   kUninstallDelete = 22,
   kDeletedAside = 23,  // path, kept: a [Delete] file, now at kept (moved
                        // back on rollback, deleted at commit)
+  // [UninstallRun] (run_undo.h): path the program, kept "<flags>:<arguments>";
+  // nothing to undo on rollback.
+  kUninstallRun = 24,
 };
 
 // Room for the temporary names made beside a destination path.

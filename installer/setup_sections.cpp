@@ -4,6 +4,7 @@
 #include "installer/ini_section.h"
 #include "installer/install_text.h"
 #include "installer/registry_section.h"
+#include "installer/run_section.h"
 #include "installer/section_lines.h"
 #include "platform/file_io.h"
 
@@ -15,7 +16,9 @@ enum class Section {
   kRegistry,
   kIniFiles,
   kDelete,
-  kUninstallDelete
+  kUninstallDelete,
+  kRun,
+  kUninstallRun
 };
 
 struct NamedSection {
@@ -33,7 +36,9 @@ const NamedSection kSections[] = {
     {"Registry", Section::kRegistry},
     {"IniFiles", Section::kIniFiles},
     {"Delete", Section::kDelete},
-    {"UninstallDelete", Section::kUninstallDelete}};
+    {"UninstallDelete", Section::kUninstallDelete},
+    {"Run", Section::kRun},
+    {"UninstallRun", Section::kUninstallRun}};
 
 constexpr uint32_t kLineRoom = 1024;
 
@@ -126,7 +131,18 @@ int ReadLine(char* line, uint32_t number, Section section,
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
   int appended;
-  if (section == Section::kRegistry) {
+  // [UninstallRun] fills {tmp} in at uninstall, with a folder of its own.
+  if (section != Section::kUninstallRun) {
+    sections->usesTmp |= HoldsTmpPlaceholder(line);
+  }
+  if (section == Section::kRun || section == Section::kUninstallRun) {
+    RunEntry entry;
+    int uninstall = section == Section::kUninstallRun;
+    if (!ReadRunLine(fields, uninstall, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = uninstall ? sections->uninstallRuns.AppendRecord(&entry)
+                         : sections->runs.AppendRecord(&entry);
+  } else if (section == Section::kRegistry) {
     RegistryEntry entry;
     if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
@@ -156,7 +172,10 @@ SetupSections::SetupSections()
       iniFiles(sizeof(IniEntry)),
       deletes(sizeof(DeleteEntry)),
       uninstallDeletes(sizeof(DeleteEntry)),
-      lineComponents(sizeof(LineComponents)) {}
+      runs(sizeof(RunEntry)),
+      uninstallRuns(sizeof(RunEntry)),
+      lineComponents(sizeof(LineComponents)),
+      usesTmp(0) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message, uint32_t room,
@@ -233,5 +252,9 @@ int SelectChosenEntries(const SetupSections& sections, uint32_t chosen,
          SelectEntries<DeleteEntry>(sections, sections.deletes, chosen,
                                     selected->deletes) &&
          SelectEntries<DeleteEntry>(sections, sections.uninstallDeletes, chosen,
-                                    selected->uninstallDeletes);
+                                    selected->uninstallDeletes) &&
+         SelectEntries<RunEntry>(sections, sections.runs, chosen,
+                                 selected->runs) &&
+         SelectEntries<RunEntry>(sections, sections.uninstallRuns, chosen,
+                                 selected->uninstallRuns);
 }
