@@ -11,6 +11,7 @@
 
 #include <new>
 
+#include "platform/ascii_case.h"
 #include "platform/path_room.h"
 #include "platform/program_start.h"
 #include "platform/programs.h"
@@ -40,7 +41,7 @@ constexpr uint32_t kLongTextRoom = 32768;
 
 bool EndsWithSuffix(const char* name) {
   uint32_t n = Length(name);
-  return n >= 4 && SameIgnoringAsciiCase(name + n - 4, kProgramSuffix);
+  return n >= 4 && SameTextButCase(name + n - 4, kProgramSuffix);
 }
 
 bool HasExtension(const char* path) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/ascii_case.h"
 
 inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -22,12 +21,6 @@ inline bool HasAnyOf(const char* text, const char* set) {
     }
   }
   return false;
-}
-
-inline bool SameIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && UpperAscii(*a) == UpperAscii(*b); ++a, ++b) {
-  }
-  return UpperAscii(*a) == UpperAscii(*b);
 }
 
 // A text built in a buffer of fixed room. Once something did not fit, the
