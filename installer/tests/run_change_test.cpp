@@ -213,7 +213,8 @@ TEST_F(RunChangeTest, RefusesProgramsOutsideTheInstallsFolders) {
   std::string elsewhere = scratch_.Path("elsewhere/X.SH");
   std::string climbing = Target() + "\\..\\system\\MARK.SH";
   std::string system = scratch_.Path("system");
-  UninstallRunPlaces places = {Target().c_str(), system.c_str(), "", ""};
+  std::string target = Target();
+  UninstallRunPlaces places = {target.c_str(), system.c_str(), "", ""};
   for (const std::string& program : {elsewhere, climbing}) {
     strcpy(entry.path, program.c_str());
     char text[kPathRoom * 3];
