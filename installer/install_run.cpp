@@ -9,6 +9,7 @@
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
 #include "installer/observer_log.h"
+#include "installer/register_change.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/uninstall_log.h"
@@ -168,6 +169,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray registry(sizeof(RegistryChange));
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
+  RecordArray registrations(sizeof(RegisterChange));
   if (product && product->sections) {
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
@@ -179,7 +181,9 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
         !PrepareDeletes(product->sections->deletes, folders, deletes,
                         observer) ||
         !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer)) {
+                        uninstallDeletes, observer) ||
+        !PrepareRegistrations(product->sections->registrations, folders,
+                              registrations, observer)) {
       return kInstallFailed;
     }
   }
@@ -212,9 +216,13 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   }
   DiskLocator locator(manifest, disk1Folder);
   // Left overs of an older version go first: a file of the same name
-  // copied next is then simply placed.
-  InstallOutcome outcome =
-      ApplyDeletes(deletes, journal, observer) ? kInstalled : kInstallFailed;
+  // copied next is then simply placed. A library there already is noted
+  // before either, to be registered again should it come back on rollback.
+  InstallOutcome outcome = kInstalled;
+  if (!NoteLibrariesBefore(registrations, journal, observer) ||
+      !ApplyDeletes(deletes, journal, observer)) {
+    outcome = kInstallFailed;
+  }
   int locatedDisk = 0;
   char source[kPathRoom], folder[kPathRoom], target[kPathRoom];
   for (uint32_t i = 0; i < manifest.Count() && outcome == kInstalled; ++i) {
@@ -289,6 +297,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   if (outcome == kInstalled &&
       (!ApplyIniChanges(iniFiles, journal, observer) ||
        !ApplyRegistryChanges(registry, journal, observer) ||
+       !ApplyRegistrations(registrations, journal, observer) ||
        !NoteUninstallDeletes(uninstallDeletes, journal, observer))) {
     outcome = kInstallFailed;
   }

@@ -55,7 +55,8 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // one fail before it starts). With `uninstall`, the files are followed by
 // the uninstaller, its log and the product's uninstall entry (see
 // RecordForUninstall). With `product`, its sections are carried out after
-// the files, in the order: registry, then the uninstall record.
+// the files, in the order: INI, registry, registration, then the
+// uninstall record.
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,

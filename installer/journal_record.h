@@ -47,6 +47,10 @@ enum class JournalAction : int32_t {
   kUninstallDelete = 22,
   kDeletedAside = 23,  // path, kept: a [Delete] file, now at kept (moved
                        // back on rollback, deleted at commit)
+  // [Register] (register_undo.h): path the library.
+  kRegisteredLibrary = 24,  // DllRegisterServer about to be called
+  kLibraryBefore = 25,      // the library was there before the files came:
+                            // registered again once the rollback put it back
 };
 
 // Room for the temporary names made beside a destination path.

@@ -3,6 +3,7 @@
 #include "installer/delete_section.h"
 #include "installer/ini_section.h"
 #include "installer/install_text.h"
+#include "installer/register_section.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
 #include "platform/file_io.h"
@@ -15,7 +16,8 @@ enum class Section {
   kRegistry,
   kIniFiles,
   kDelete,
-  kUninstallDelete
+  kUninstallDelete,
+  kRegister
 };
 
 struct NamedSection {
@@ -33,7 +35,8 @@ const NamedSection kSections[] = {
     {"Registry", Section::kRegistry},
     {"IniFiles", Section::kIniFiles},
     {"Delete", Section::kDelete},
-    {"UninstallDelete", Section::kUninstallDelete}};
+    {"UninstallDelete", Section::kUninstallDelete},
+    {"Register", Section::kRegister}};
 
 constexpr uint32_t kLineRoom = 1024;
 
@@ -65,7 +68,12 @@ int ReadLine(const char* line, uint32_t number, Section section,
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
   int appended;
-  if (section == Section::kRegistry) {
+  if (section == Section::kRegister) {
+    RegisterEntry entry;
+    if (!ReadRegisterLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->registrations.AppendRecord(&entry);
+  } else if (section == Section::kRegistry) {
     RegistryEntry entry;
     if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
@@ -94,7 +102,8 @@ SetupSections::SetupSections()
     : registry(sizeof(RegistryEntry)),
       iniFiles(sizeof(IniEntry)),
       deletes(sizeof(DeleteEntry)),
-      uninstallDeletes(sizeof(DeleteEntry)) {}
+      uninstallDeletes(sizeof(DeleteEntry)),
+      registrations(sizeof(RegisterEntry)) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message,

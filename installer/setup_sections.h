@@ -4,7 +4,7 @@
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
 // reader of each section: registry_section.h, ini_section.h,
-// delete_section.h).
+// delete_section.h, register_section.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct SetupSections {
   RecordArray iniFiles;          // IniEntry
   RecordArray deletes;           // DeleteEntry ([Delete])
   RecordArray uninstallDeletes;  // DeleteEntry ([UninstallDelete])
+  RecordArray registrations;     // RegisterEntry ([Register])
 };
 
 // Reads the file at path. 1 when every line is good; else 0 and a message

@@ -6,6 +6,7 @@
 
 #include "installer/delete_section.h"
 #include "installer/ini_section.h"
+#include "installer/register_section.h"
 #include "installer/registry_section.h"
 #include "installer/section_lines.h"
 
@@ -298,6 +299,47 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
       read_into.GetRecord(&entry, 0);
       EXPECT_EQ(entry.line, 3);
     }
+  }
+}
+
+const DeleteCase kRegisterLines[] = {
+    {"{sys}\\VLKCTL.OCX", nullptr},
+    {"  {app}\\PLUG INS\\VLKVIEW.DLL  ", nullptr},
+    {"\"{app}\\A, B.DLL\"", nullptr},
+    // Refused.
+    {"{sys}\\VLKCTL.OCX, {sys}\\VLKAUX.DLL", "one library"},
+    {"\"\"", "names no file"},
+    {"{app}\\", "names no file"},
+    {"{app}\\..\\..\\WINDOWS\\SYSTEM\\OLE32.DLL", "\"..\""},
+    {"{app}\\*.OCX", "without wildcards"},
+    {"{sys}\\VLK?.OCX", "without wildcards"},
+    {"{system}\\VLKCTL.OCX", "unknown placeholder"},
+};
+
+TEST(RegisterSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const DeleteCase& c : kRegisterLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[Register]\n; FILE\n") + c.line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    ASSERT_EQ(sections.registrations.Count(), 1u);
+    EXPECT_EQ(sections.deletes.Count(), 0u);
+    RegisterEntry entry;
+    sections.registrations.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
   }
 }
 
