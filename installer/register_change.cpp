@@ -4,6 +4,7 @@
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
 #include "installer/observer_log.h"
+#include "installer/register_undo.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,14 +22,6 @@ int FullPath(const char* path) {
 }
 
 }  // namespace
-
-void FormatResultCode(uint32_t code, char* text) {
-  const char* digits = "0123456789ABCDEF";
-  text[0] = '0';
-  text[1] = 'x';
-  for (int i = 0; i < 8; ++i) text[2 + i] = digits[(code >> (28 - 4 * i)) & 15];
-  text[10] = '\0';
-}
 
 int PrepareRegistrations(const RecordArray& entries,
                          const PlaceholderFolders& folders,

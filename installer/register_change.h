@@ -33,6 +33,3 @@ int NoteLibrariesBefore(const RecordArray& changes, InstallJournal& journal,
 // the HRESULT) at the first that fails; the journal then undoes the rest.
 int ApplyRegistrations(const RecordArray& changes, InstallJournal& journal,
                        InstallObserver& observer);
-
-// "0x80004005": a code as the system's tools show it (room for 11).
-void FormatResultCode(uint32_t code, char* text);

@@ -4,14 +4,19 @@
 #include "installer/install_observer.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
-#include "installer/journal_undo.h"
-#include "installer/register_change.h"
 #include "installer/uninstall_line.h"
+#include "platform/file_io.h"
+#include "platform/platform.h"
 #include "platform/self_register.h"
 #include "platform/system_files.h"
 #include "support/record_array.h"
 
 namespace {
+
+int IsFile(const char* path) {
+  PathFacts facts;
+  return ReadPathFacts(path, &facts) && facts.kind == PathKind::kFile;
+}
 
 // Why a call failed, for the log.
 void FormatFailure(const char* verb, const char* path, SelfRegisterResult done,
@@ -44,12 +49,20 @@ int ReadNumber(const char** p, uint32_t* value) {
 
 }  // namespace
 
+void FormatResultCode(uint32_t code, char* text) {
+  const char* digits = "0123456789ABCDEF";
+  text[0] = '0';
+  text[1] = 'x';
+  for (int i = 0; i < 8; ++i) text[2 + i] = digits[(code >> (28 - 4 * i)) & 15];
+  text[10] = '\0';
+}
+
 int UndoRegisteredLibrary(const RecordArray& records, uint32_t i,
                           InstallObserver& observer) {
   JournalRecord record;
   records.GetRecord(&record, i);
   // Without its file it was never registered: the file comes first.
-  if (JournalPathKind(record.path) != PathKind::kFile) return 1;
+  if (!IsFile(record.path)) return 1;
   uint32_t result = 0;
   SelfRegisterResult done = CallSelfRegister(record.path, 1, &result);
   if (done == SelfRegisterResult::kDone) return 1;
@@ -74,7 +87,7 @@ int UndoLibraryBefore(const RecordArray& records, uint32_t i,
                      JournalAction::kRegisteredLibrary &&
                  SameTextNoCase(later.path, record.path);
   }
-  if (!registered || JournalPathKind(record.path) != PathKind::kFile) return 1;
+  if (!registered || !IsFile(record.path)) return 1;
   uint32_t result = 0;
   SelfRegisterResult done = CallSelfRegister(record.path, 0, &result);
   if (done == SelfRegisterResult::kDone) return 1;

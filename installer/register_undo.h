@@ -29,3 +29,6 @@ int ParseRegisterLine(const char* text, UninstallEntry* entry);
 int FormatRegisterLine(const UninstallEntry& entry, char* line, uint32_t room);
 Reversal ReverseRegister(const RecordArray& entries, uint32_t section,
                          uint32_t i, char* text, uint32_t room);
+
+// "0x80004005": a result code as the system's tools show it (room for 11).
+void FormatResultCode(uint32_t code, char* text);

@@ -41,6 +41,7 @@ pack() {
   rm -f "$work/sample/setup/_install.ovr"
   sed -i "s/^Group=.*/Group=$1/; s/^Title=.*/Title=$2/" "$work/sample/setup/setup.ini"
   wine "$assets" "$(winpath "$work/sample")" </dev/null
+  cp "$bin/VLKCTL.OCX" "$work/sample/root/"
   cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
   cp "$bin/_install.ovr" "$work/sample/setup/"
   wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1

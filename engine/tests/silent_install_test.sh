@@ -122,6 +122,7 @@ echo "== the sample"
 cp -R "$sample" "$work/sample"
 rm -f "$work/sample/setup/_install.ovr"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
+cp "$bin/VLKCTL.OCX" "$work/sample/root/"
 pack "$work/sample" 1200
 disks=$(ls -d "$work/sample"/DISK* | wc -l)
 [ "$disks" -ge 3 ] || fail "the sample should need at least three disks, not $disks"
@@ -249,6 +250,8 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Delete];{win}\..\AUTOEXEC.BAT' \
            '[UninstallDelete];C:\AUTOEXEC.BAT' \
            '[Delete];{app}\*.*' \
+           '[Register];{win}\VLKCTL.OCX' \
+           '[Register];{app}\..\VLKCTL.OCX' \
            '[Sounds];Start=velkor.wav'; do
   copy_set
   printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"
