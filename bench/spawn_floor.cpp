@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     waitpid(child, &status, 0);
   }
   clock_gettime(CLOCK_MONOTONIC, &end);
-  printf("%.3f\n", (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
+  printf("%.3f\n",
+         (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
   return 0;
 }

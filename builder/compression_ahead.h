@@ -2,8 +2,8 @@
 // up to N files of the program tree are compressed side by side, each into a
 // staging file of its own in TEMP\ahead\<slot> ("imsi-<k>.zip" for the
 // walk's k-th file), and the walk takes each result in its own order, moved to
-// TEMP\imsi.zip, with what the compressor printed put out then. The walk's console output,
-// manifest and disks are therefore those of a serial build.
+// TEMP\imsi.zip, with what the compressor printed put out then. The walk's
+// console output, manifest and disks are therefore those of a serial build.
 #pragma once
 
 #include <cstdint>

@@ -90,7 +90,7 @@ function(diskloom_import_audit)
             ${DISKLOOM_IMPORT_LISTS} ${CMAKE_BINARY_DIR}/bin ${args})
   # The audit catches what it is for: an import struck from the list fails.
   add_test(NAME import_audit_rejects
-    COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/import_audit_test.sh
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/import_audit_test.sh
             ${DISKLOOM_OBJDUMP} ${CMAKE_SOURCE_DIR}/cmake/import_audit.sh
             ${DISKLOOM_IMPORT_LISTS} $<TARGET_FILE:launcher>)
 endfunction()

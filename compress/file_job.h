@@ -27,8 +27,8 @@ typedef SzddStatus (*FileConversion)(const FileJob& job,
 void PrintVersionLine(FILE* out, const char* program);
 
 // Runs `program SOURCE TARGET` from main's arguments; returns the exit code
-// (0 success, 1 failure, 2 usage). `program --version` prints the kit's version. Every failure prints one line on stderr
-// naming the file and the cause. sizeLimit: sources of this size or more are
-// refused (0: no limit).
+// (0 success, 1 failure, 2 usage). `program --version` prints the kit's
+// version. Every failure prints one line on stderr naming the file and the
+// cause. sizeLimit: sources of this size or more are refused (0: no limit).
 int RunFileJob(const char* program, int argc, char** argv, uint64_t sizeLimit,
                FileConversion convert);

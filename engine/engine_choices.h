@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/engine_setup.h"
-#include "engine/install_log.h"
+#include "engine/install_log_file.h"
 
 // Reads the pages' texts from disk 1 and the choices from setup.ini, and
 // makes the chosen files setup->manifest: those of /COMPONENTS=, else of

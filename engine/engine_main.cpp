@@ -5,11 +5,11 @@
 
 #include "diskloom_version.h"
 #include "engine/engine_command_line.h"
-#include "engine/engine_settings.h"
-#include "engine/interactive.h"
+#include "engine/setup_loader.h"
 #include "engine/silent_install.h"
 #include "engine/standard_streams.h"
 #include "engine/ui_placement.h"
+#include "engine/ui_wizard.h"
 #include "engine/uninstaller.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/setup_sections.h"
@@ -55,7 +55,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int loaded = LoadEngineSetup(GetCommandLineA(), &setup, manifest, message,
                                sizeof message) &&
                ReadSetupSections(setup.iniPath, &sections, message,
-                                 sizeof message);
+                                 sizeof message, &setup.choices);
   setup.sections = &sections;
   if (!loaded) {
     if (setup.silent) return ReportSilentFailure(setup, message);

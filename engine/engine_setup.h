@@ -1,6 +1,7 @@
 // What the engine knows before it installs anything: its command line, its
 // setup.ini, the checked manifest and the machine's system folder. Both front
-// ends (silent and interactive) start from here.
+// ends (silent and interactive) start from here: setup_loader.h fills it,
+// install_from_setup.h installs from it.
 #pragma once
 
 #include "installer/install_choices_reader.h"
@@ -59,19 +60,3 @@ struct EngineSetup {
   char systemFolder[kPathRoom];  // GetSystemDirectoryA
   int ntFamily;                  // 1 on NT, 2000, XP and later; 0 on 9x
 };
-
-// The target an install goes to when the user changes nothing: /D= when
-// given, else Target=.
-const char* ChosenTarget(const EngineSetup& setup);
-
-// The space an install into `target` needs per drive, with what each drive
-// has free (see MeasureSpace). 0 and a message when it cannot be measured.
-int NeededSpace(const EngineSetup& setup, const char* target,
-                DriveSpace* drives, int* driveCount, char* message,
-                unsigned room);
-
-// Installs into `target` (made when missing, removed again on rollback),
-// reporting to observer. Returns the engine's exit status: 0 installed,
-// 1 failed and rolled back, 2 cancelled, 3 installed but a restart is needed.
-int InstallTo(const EngineSetup& setup, const char* target,
-              InstallObserver& observer);

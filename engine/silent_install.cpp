@@ -1,7 +1,8 @@
 #include "engine/silent_install.h"
 
 #include "engine/engine_choices.h"
-#include "engine/install_log.h"
+#include "engine/install_from_setup.h"
+#include "engine/install_log_file.h"
 #include "engine/standard_streams.h"
 #include "installer/install_text.h"
 

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "engine/engine_choices.h"
+#include "engine/install_from_setup.h"
 #include "engine/ui_resource_ids.h"
 #include "engine/ui_text.h"
 #include "engine/ui_wizard_state.h"

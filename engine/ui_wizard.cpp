@@ -8,13 +8,15 @@
 // which shows them on the pages' thread while the worker waits. So nothing
 // is shared but the cancel flag, and no lock is needed; what the worker
 // logged is read once it has ended.
+#include "engine/ui_wizard.h"
+
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "engine/install_log.h"
-#include "engine/interactive.h"
+#include "engine/install_from_setup.h"
+#include "engine/install_log_file.h"
 #include "engine/message_loader.h"
 #include "engine/ui_background.h"
 #include "engine/ui_choice_page.h"

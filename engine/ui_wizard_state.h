@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "engine/engine_setup.h"
-#include "engine/install_log.h"
+#include "engine/install_log_file.h"
 
 struct Snapshot {
   unsigned long long bytesDone;

@@ -4,7 +4,7 @@
 
 #include "diskloom_version.h"
 #include "engine/engine_command_line.h"
-#include "engine/install_log.h"
+#include "engine/install_log_file.h"
 #include "engine/message_loader.h"
 #include "engine/standard_streams.h"
 #include "installer/install_text.h"

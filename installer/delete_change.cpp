@@ -1,8 +1,8 @@
 #include "installer/delete_change.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
-#include "installer/observer_log.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "installer/file_expansion.h"
 
 #include "compress/szdd_decoder.h"
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/system_file_choice.h"
 #include "platform/file_io.h"
 
@@ -73,7 +73,8 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
       &observer, &progress, 0, 0};
   if (out.file == kNoFile) {
     CloseFile(in.file);
-    LogFormatted(observer, "cannot create a file in the folder of %s%s", targetPath, "");
+    LogFormatted(observer, "cannot create a file in the folder of %s%s",
+                 targetPath, "");
     return ExpansionResult::kFailed;
   }
 

@@ -1,9 +1,9 @@
 #include "installer/ini_change.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/ini_undo.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "platform/profile.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/formatted_log_line.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/register_change.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
@@ -171,19 +171,23 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   RecordArray registrations(sizeof(RegisterChange));
   if (product && product->sections) {
+    // Only the lines of the chosen components go on from here.
+    SetupSections chosen;
+    if (!SelectChosenEntries(*product->sections, product->components,
+                             &chosen)) {
+      observer.LogLine("not enough memory for setup.ini's sections");
+      return kInstallFailed;
+    }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
         product->groupFolder, disk1Folder,         ""};
-    if (!PrepareIniChanges(product->sections->iniFiles, folders, iniFiles,
-                           observer) ||
-        !PrepareRegistryChanges(product->sections->registry, folders, registry,
-                                observer) ||
-        !PrepareDeletes(product->sections->deletes, folders, deletes,
+    if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
+        !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
+        !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
+        !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
                         observer) ||
-        !PrepareDeletes(product->sections->uninstallDeletes, folders,
-                        uninstallDeletes, observer) ||
-        !PrepareRegistrations(product->sections->registrations, folders,
-                              registrations, observer)) {
+        !PrepareRegistrations(chosen.registrations, folders, registrations,
+                              observer)) {
       return kInstallFailed;
     }
   }

@@ -38,6 +38,8 @@ struct ProductSections {
   const SetupSections* sections;
   const char* windowsFolder;  // {win}
   const char* groupFolder;    // {group}
+  uint32_t components = 0;    // the components installed (bit c): a line
+                              // that names others is not done
 };
 
 // The space the install needs per destination drive (at most kMaxDrives:

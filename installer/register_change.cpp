@@ -1,9 +1,9 @@
 #include "installer/register_change.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
-#include "installer/observer_log.h"
 #include "installer/register_undo.h"
 #include "platform/platform.h"
 

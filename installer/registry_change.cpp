@@ -1,8 +1,8 @@
 #include "installer/registry_change.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/registry_undo.h"
 
 namespace {

@@ -74,6 +74,25 @@ int SplitSectionLine(const char* line, SectionFields* fields, char* message,
   }
 }
 
+char* CutComponentSuffix(char* line) {
+  static const char kWord[] = "components";
+  const uint32_t wordLength = sizeof kWord - 1;
+  int quoted = 0;
+  for (char* p = line; *p; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (quoted || *p != ';') continue;
+    char* q = p + 1;
+    while (IsBlank(*q)) ++q;
+    if (!SamePrefixNoCase(q, kWord, wordLength)) continue;
+    q += wordLength;
+    while (IsBlank(*q)) ++q;
+    if (*q != ':') continue;
+    *p = '\0';
+    return q + 1;
+  }
+  return nullptr;
+}
+
 int CheckPlaceholders(const char* text, char* message, uint32_t room) {
   for (const char* p = text; *p; ++p) {
     if (*p != '{') continue;

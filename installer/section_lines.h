@@ -7,6 +7,8 @@
 //   {win}   the Windows folder         {group} the Start-menu group folder
 //   {src}   the folder of disk 1       {tmp}   a temporary folder
 //   {{      a "{"
+// A line may end with "; components: NAME[, NAME...]": it then belongs to
+// those components (setup_sections.h decides whether it is done).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,13 @@ struct SectionFields {
 // a closing quote, a field is too long, or there are too many fields.
 int SplitSectionLine(const char* line, SectionFields* fields, char* message,
                      uint32_t room);
+
+// The component suffix of a line: a ";" outside quotes followed by
+// "components:" (any case, blanks allowed around the word). Cuts it off
+// line, which keeps its fields, and returns the names after the ":"
+// (within line); nullptr when the line has no suffix. A ";" in a quoted
+// field is text, and so is one that "components:" does not follow.
+char* CutComponentSuffix(char* line);
 
 // 1 when every "{" of text starts a known placeholder or "{{"; else 0 and a
 // message naming the field.

@@ -62,9 +62,70 @@ int ReadHeading(const char* line, Section* section, char* name, uint32_t room) {
   return 0;
 }
 
-int ReadLine(const char* line, uint32_t number, Section section,
-             SetupSections* sections, char* message, uint32_t room) {
+// The names of a suffix as a set of components; 0 and a message for an
+// unknown name or none.
+int ReadSuffixNames(const char* names, const InstallChoices* choices,
+                    uint32_t* set, char* message, uint32_t room) {
+  *set = 0;
+  for (const char* p = names;;) {
+    while (IsBlank(*p) || *p == ',') ++p;
+    if (!*p) break;
+    uint32_t n = 0;
+    while (p[n] && !IsBlank(p[n]) && p[n] != ',') ++n;
+    int found = -1;
+    int count = choices ? choices->componentCount : 0;
+    for (int c = 0; c < count && found < 0; ++c) {
+      const char* known = choices->components[c].name;
+      if (TextLength(known) == n && SamePrefixNoCase(known, p, n)) found = c;
+    }
+    if (found < 0) {
+      char name[kChoiceNameRoom] = "";
+      if (n < sizeof name) {
+        CopyBytes(name, p, n);
+        name[n] = '\0';
+      }
+      FormatText(message, room, "no component is named \"%s\"%s", name,
+                 count ? "" : " (setup.ini has no [Components])");
+      return 0;
+    }
+    *set |= 1u << found;
+    p += n;
+  }
+  if (!*set) {
+    CopyText(message, room, "\"; components:\" names no component");
+    return 0;
+  }
+  return 1;
+}
+
+// The entries of `all` (records of Entry, each with its line) that `chosen`
+// takes, into `selected`.
+template <typename Entry>
+int SelectEntries(const SetupSections& sections, const RecordArray& all,
+                  uint32_t chosen, RecordArray& selected) {
+  selected.Clear();
+  Entry entry;
+  for (uint32_t i = 0; i < all.Count(); ++i) {
+    all.GetRecord(&entry, i);
+    if (!SectionLineChosen(sections, entry.line, chosen)) continue;
+    if (!selected.AppendRecord(&entry)) return 0;
+  }
+  return 1;
+}
+
+int ReadLine(char* line, uint32_t number, Section section,
+             SetupSections* sections, const InstallChoices* choices,
+             char* message, uint32_t room) {
   if (section == Section::kNone || section == Section::kSetup) return 1;
+  if (const char* names = CutComponentSuffix(line)) {
+    LineComponents belongs = {static_cast<int32_t>(number), 0};
+    if (!ReadSuffixNames(names, choices, &belongs.components, message, room))
+      return 0;
+    if (!sections->lineComponents.AppendRecord(&belongs)) {
+      CopyText(message, room, "out of memory");
+      return 0;
+    }
+  }
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
   int appended;
@@ -103,11 +164,12 @@ SetupSections::SetupSections()
       iniFiles(sizeof(IniEntry)),
       deletes(sizeof(DeleteEntry)),
       uninstallDeletes(sizeof(DeleteEntry)),
-      registrations(sizeof(RegisterEntry)) {}
+      registrations(sizeof(RegisterEntry)),
+      lineComponents(sizeof(LineComponents)) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
-                          SetupSections* sections, char* message,
-                          uint32_t room) {
+                          SetupSections* sections, char* message, uint32_t room,
+                          const InstallChoices* choices) {
   char line[kLineRoom];
   char reason[kSectionMessageRoom];
   Section section = Section::kNone;
@@ -125,7 +187,7 @@ int ReadSetupSectionsText(const char* text, uint32_t size,
     CopyBytes(line, text + at, n);
     line[n] = '\0';
     at = end + 1;
-    const char* p = line;
+    char* p = line;
     while (IsBlank(*p)) ++p;
     if (!*p || *p == ';') continue;
     if (*p == '[') {
@@ -137,7 +199,8 @@ int ReadSetupSectionsText(const char* text, uint32_t size,
       }
       continue;
     }
-    if (!ReadLine(p, number, section, sections, reason, sizeof reason)) {
+    if (!ReadLine(p, number, section, sections, choices, reason,
+                  sizeof reason)) {
       FormatText(message, room, "setup.ini line %u: %s", number, reason);
       return 0;
     }
@@ -146,7 +209,7 @@ int ReadSetupSectionsText(const char* text, uint32_t size,
 }
 
 int ReadSetupSections(const char* path, SetupSections* sections, char* message,
-                      uint32_t room) {
+                      uint32_t room, const InstallChoices* choices) {
   BlockHandle block = nullptr;
   uint32_t size = 0;
   if (!ReadWholeFile(path, &block, &size)) {
@@ -154,8 +217,32 @@ int ReadSetupSections(const char* path, SetupSections* sections, char* message,
     return 0;
   }
   const char* text = static_cast<const char*>(LockBlock(block));
-  int ok = ReadSetupSectionsText(text, size, sections, message, room);
+  int ok = ReadSetupSectionsText(text, size, sections, message, room, choices);
   UnlockBlock(block);
   FreeBlock(block);
   return ok;
+}
+
+int SectionLineChosen(const SetupSections& sections, int32_t line,
+                      uint32_t chosen) {
+  LineComponents belongs;
+  for (uint32_t i = 0; i < sections.lineComponents.Count(); ++i) {
+    sections.lineComponents.GetRecord(&belongs, i);
+    if (belongs.line == line) return (belongs.components & chosen) != 0;
+  }
+  return 1;
+}
+
+int SelectChosenEntries(const SetupSections& sections, uint32_t chosen,
+                        SetupSections* selected) {
+  return SelectEntries<RegistryEntry>(sections, sections.registry, chosen,
+                                      selected->registry) &&
+         SelectEntries<IniEntry>(sections, sections.iniFiles, chosen,
+                                 selected->iniFiles) &&
+         SelectEntries<DeleteEntry>(sections, sections.deletes, chosen,
+                                    selected->deletes) &&
+         SelectEntries<DeleteEntry>(sections, sections.uninstallDeletes, chosen,
+                                    selected->uninstallDeletes) &&
+         SelectEntries<RegisterEntry>(sections, sections.registrations, chosen,
+                                      selected->registrations);
 }

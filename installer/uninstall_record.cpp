@@ -1,9 +1,9 @@
 #include "installer/uninstall_record.h"
 
 #include "installer/change_kinds.h"
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
-#include "installer/observer_log.h"
 #include "installer/progman_item.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
@@ -97,7 +97,8 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
     if (!journal.NoteShortcut(link, observer)) return 0;
     if (!SaveShortcut(link, program, target, setup.title)) {
       InstallTidyDelete(link);
-      LogFormatted(observer, "cannot save the shortcut %s: asking Program Manager", link);
+      LogFormatted(observer,
+                   "cannot save the shortcut %s: asking Program Manager", link);
       return MakeProgmanShortcut(setup, target, journal, observer);
     }
   } else {

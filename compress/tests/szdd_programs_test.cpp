@@ -210,8 +210,10 @@ TEST_F(SzddPrograms, WrongArgumentCountGivesUsageWithTheVersion) {
     EXPECT_EQ(Run({program, Path("only-one")}), 2u);
     EXPECT_NE(errors_.find("usage:"), std::string::npos) << errors_;
     // Windows' text streams end lines with CR LF.
-    errors_.erase(std::remove(errors_.begin(), errors_.end(), '\r'), errors_.end());
-    EXPECT_NE(errors_.find(" (diskloom) " DISKLOOM_VERSION "\n"), std::string::npos)
+    errors_.erase(std::remove(errors_.begin(), errors_.end(), '\r'),
+                  errors_.end());
+    EXPECT_NE(errors_.find(" (diskloom) " DISKLOOM_VERSION "\n"),
+              std::string::npos)
         << errors_;
   }
 }

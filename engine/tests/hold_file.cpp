@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   }
   printf("held\n");
   fflush(stdout);
-  for (int i = 0; i < 1200 && GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES; ++i) {
+  for (int i = 0;
+       i < 1200 && GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES;
+       ++i) {
     Sleep(50);
   }
   CloseHandle(file);

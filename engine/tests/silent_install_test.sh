@@ -178,15 +178,30 @@ rm -rf "$work/without"
 mkdir -p "$work/without"
 cp -R "$work/sample"/DISK* "$work/without/"
 rm -rf "$work/without/DISK$untouched"
+# Registry and INI lines of the manual alone, and one always done: compact
+# leaves the manual's out, custom with the manual writes them.
+parts='HKCU\Software\DlComponents'
+printf '%s\r\n' '[Registry]' \
+  'HKCU, Software\DlComponents, Always, string, yes' \
+  'HKCU, Software\DlComponents, Manual, string, "{app}; the manual" ; components: manual' \
+  '[IniFiles]' \
+  '{win}\DLPARTS.INI, Parts, Manual, yes ; components: manual' >>"$work/without/DISK1/setup.ini"
+parts_ini() { find "$WINEPREFIX/drive_c/windows" -maxdepth 1 -iname dlparts.ini -exec cat {} + 2>/dev/null | tr -d '\r'; }
 install "$work/without/DISK1" "$work/targets/compact" compact /TYPE=compact
 expect_status compact 0
 expect_log compact "type compact: main"
 subset_tree compact "$work/targets/compact" data/movies data/SOUNDS.DAT doc
 grep -q "disk $untouched" "$log" && fail "compact: disk $untouched was looked for"
+wine reg query "$parts" /v Always </dev/null 2>/dev/null | grep -q 'REG_SZ *yes' || fail "compact: the line of every type was not done"
+wine reg query "$parts" /v Manual </dev/null >/dev/null 2>&1 && fail "compact: the manual's registry value was written"
+[ -z "$(parts_ini)" ] || fail "compact: the manual's INI key was written: $(parts_ini)"
 install "$work/without/DISK1" "$work/targets/custom" custom /COMPONENTS=main,manual
 expect_status custom 0
 expect_log custom "type custom: main manual"
 subset_tree custom "$work/targets/custom" data/movies data/SOUNDS.DAT
+wine reg query "$parts" /v Manual </dev/null 2>/dev/null | grep -qF "$(winpath "$work/targets/custom"); the manual" ||
+  fail "custom: the manual's registry value is not there"
+parts_ini | grep -qx 'Manual=yes' || fail "custom: the manual's INI key is not there: $(parts_ini)"
 install "$work/sample/DISK1" "$work/targets/full" full /TYPE=FULL
 expect_status full 0
 same_tree full "$work/sample/root" "$work/targets/full"
@@ -252,6 +267,7 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Delete];{app}\*.*' \
            '[Register];{win}\VLKCTL.OCX' \
            '[Register];{app}\..\VLKCTL.OCX' \
+           '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app} ; components: nope' \
            '[Sounds];Start=velkor.wav'; do
   copy_set
   printf '%s\r\n%s\r\n' "${bad%%;*}" "${bad#*;}" >>"$work/spoilt/DISK1/setup.ini"

@@ -55,7 +55,8 @@ std::vector<uint8_t> Picture(int diskNumber) {
     for (int x = 0; x < width;) {
       int run = 1;
       while (x + run < width && run < 63 && line[x + run] == line[x]) ++run;
-      if (run > 1 || line[x] >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | run));
+      if (run > 1 || line[x] >= 0xC0)
+        out.push_back(static_cast<uint8_t>(0xC0 | run));
       out.push_back(line[x]);
       x += run;
     }

@@ -157,7 +157,7 @@ class RegistryChangeTest : public ::testing::Test {
     strcpy(places.target, Target().c_str());
     strcpy(places.systemFolder, scratch_.Path("system").c_str());
     places.ntFamily = 1;
-    ProductSections product = {&sections_, "", ""};
+    ProductSections product = {&sections_, "", "", components_};
     return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                       observer, journal, &uninstall_, &product);
   }
@@ -177,6 +177,7 @@ class RegistryChangeTest : public ::testing::Test {
   TestDirectory scratch_;
   RecordArray manifest_{sizeof(ManifestEntry)};
   SetupSections sections_;
+  uint32_t components_ = 0;  // those the install is given
   UninstallSetup uninstall_;
   char key_[kUninstallKeyMax + 1];
 };
@@ -234,6 +235,41 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
                             "below it"),
             std::string::npos)
       << report.log;
+}
+
+TEST_F(RegistryChangeTest, DoesOnlyTheLinesOfTheChosenComponents) {
+  InstallChoices choices;
+  memset(&choices, 0, sizeof choices);
+  strcpy(choices.components[0].name, "main");
+  strcpy(choices.components[1].name, "help");
+  choices.componentCount = 2;
+  const char lines[] =
+      "[Registry]\r\n"
+      "HKCU, Software\\CoreTest\\Parts, Main, dword, 1 ; components: main\r\n"
+      "HKCU, Software\\CoreTest\\Parts, Help, dword, 2 ; components: help\r\n"
+      "HKCU, Software\\CoreTest\\Parts, Always, dword, 3\r\n";
+  SetupSections sections;
+  char message[kSectionMessageRoom];
+  ASSERT_TRUE(ReadSetupSectionsText(lines, sizeof lines - 1, &sections, message,
+                                    sizeof message, &choices))
+      << message;
+  CopyRecords(sections_.registry, sections.registry);
+  CopyRecords(sections_.lineComponents, sections.lineComponents);
+  components_ = 1;  // main
+  RecordingObserver observer;
+  ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
+  const char* parts = "Software\\CoreTest\\Parts";
+  EXPECT_EQ(Value(kRegistryUser, parts, "Main"), std::string("\x01\0\0\0", 4));
+  EXPECT_EQ(Value(kRegistryUser, parts, "Help"), "-");
+  EXPECT_EQ(Value(kRegistryUser, parts, "Always"),
+            std::string("\x03\0\0\0", 4));
+  EXPECT_EQ(observer.Log().find("Help"), std::string::npos) << observer.Log();
+  std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
+  EXPECT_NE(record.find("\"Main\""), std::string::npos) << record;
+  EXPECT_EQ(record.find("\"Help\""), std::string::npos) << record;
+  Report report;
+  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  EXPECT_FALSE(RegistryKeyExists(kRegistryUser, parts)) << report.log;
 }
 
 TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {

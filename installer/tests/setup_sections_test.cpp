@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "installer/delete_section.h"
@@ -299,6 +300,196 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
       read_into.GetRecord(&entry, 0);
       EXPECT_EQ(entry.line, 3);
     }
+  }
+}
+
+// The components the suffix cases may name.
+InstallChoices ThreeComponents() {
+  InstallChoices choices;
+  memset(&choices, 0, sizeof choices);
+  const char* names[] = {"main", "help", "samples"};
+  for (const char* name : names) {
+    strcpy(choices.components[choices.componentCount++].name, name);
+  }
+  return choices;
+}
+
+constexpr uint32_t kMain = 1, kHelp = 2, kSamples = 4;
+
+struct SuffixCase {
+  const char* heading;
+  const char* line;
+  const char* error;        // nullptr: good; else a part of the message
+  uint32_t components = 0;  // 0: no suffix, always done
+  const char* text = "";    // the field that ends the line, as read
+};
+
+const SuffixCase kSuffixLines[] = {
+    {"[Registry]", "HKCU, Software\\V, A, string, x ; components: help",
+     nullptr, kHelp, "x"},
+    {"[Registry]", "HKCU, Software\\V, A, string, x;Components : help main",
+     nullptr, kHelp | kMain, "x"},
+    {"[Registry]",
+     "HKCU, Software\\V, A, string, x ; components: MAIN, samples", nullptr,
+     kMain | kSamples, "x"},
+    {"[Registry]", "HKCU, Software\\V, A, string, \"x; components: help\"",
+     nullptr, 0, "x; components: help"},
+    {"[Registry]",
+     "HKCU, Software\\V, A, string, \"a;b, c\", keep ; components: help",
+     nullptr, kHelp, "a;b, c"},
+    {"[Registry]", "HKCU, Software\\V, P, expand, %PATH%;C:\\V", nullptr, 0,
+     "%PATH%;C:\\V"},
+    {"[Registry]",
+     "HKCU, Software\\V, P, expand, %PATH%;C:\\V; components: help", nullptr,
+     kHelp, "%PATH%;C:\\V"},
+    {"[Registry]", "HKCU, Software\\V, A, string, x ; component: help", nullptr,
+     0, "x ; component: help"},
+    {"[IniFiles]", "{app}\\V.INI, S, K, v ; components: help", nullptr, kHelp,
+     "v"},
+    {"[Delete]", "{app}\\OLD.HLP ; components: help", nullptr, kHelp,
+     "{app}\\OLD.HLP"},
+    {"[UninstallDelete]", "{app}\\V.CFG;components:samples", nullptr, kSamples,
+     "{app}\\V.CFG"},
+    // Refused.
+    {"[Registry]", "HKCU, Software\\V, A, string, x ; components: nope",
+     "no component is named \"nope\""},
+    {"[IniFiles]", "{app}\\V.INI, S, K, v ; components: help, nope",
+     "no component is named \"nope\""},
+    {"[Delete]", "{app}\\OLD.HLP ; components:", "names no component"},
+    {"[Registry]", "HKCU, Software\\V, A, string, x ; components: , ",
+     "names no component"},
+    {"[Registry]", "HKCU, Software\\V, A, string, x ; components: help; main",
+     "no component is named \"help;\""},
+    {"[Registry]", "HKCU, Software\\V, A, string, \"x ; components: help",
+     "a quote is not closed"},
+    {"[Registry]", "HKCU, Software\\V, A ; components: help",
+     "a [Registry] line"},
+};
+
+// The last field of a line as its reader kept it.
+const char* LastField(const SetupSections& sections, const char* heading,
+                      char* out) {
+  if (heading[1] == 'R') {
+    RegistryEntry entry;
+    sections.registry.GetRecord(&entry, 0);
+    strcpy(out, entry.value);
+  } else if (heading[1] == 'I') {
+    IniEntry entry;
+    sections.iniFiles.GetRecord(&entry, 0);
+    strcpy(out, entry.value);
+  } else {
+    DeleteEntry entry;
+    (heading[1] == 'D' ? sections.deletes : sections.uninstallDeletes)
+        .GetRecord(&entry, 0);
+    strcpy(out, entry.path);
+  }
+  return out;
+}
+
+TEST(ComponentSuffix, BelongsTheLineToItsComponents) {
+  const InstallChoices choices = ThreeComponents();
+  for (const SuffixCase& c : kSuffixLines) {
+    SCOPED_TRACE(std::string(c.heading) + " " + c.line);
+    std::string text = std::string(c.heading) + "\n; a comment\n" + c.line;
+    SetupSections sections;
+    char message[kSectionMessageRoom] = "";
+    int read =
+        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                              &sections, message, sizeof message, &choices);
+    if (c.error) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                std::string::npos)
+          << message;
+      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
+          << message;
+      continue;
+    }
+    ASSERT_TRUE(read) << message;
+    char field[kSectionFieldRoom];
+    EXPECT_STREQ(LastField(sections, c.heading, field), c.text);
+    // Done exactly when one of its components is chosen.
+    for (uint32_t chosen = 0; chosen < 8; ++chosen) {
+      EXPECT_EQ(SectionLineChosen(sections, 3, chosen),
+                c.components == 0 || (c.components & chosen) != 0)
+          << "chosen " << chosen;
+    }
+  }
+  // Without [Components], no name is known.
+  const char text[] =
+      "[Registry]\nHKCU, Software\\V, A, dword, 1 ; components: help";
+  SetupSections sections;
+  char message[kSectionMessageRoom] = "";
+  EXPECT_FALSE(ReadSetupSectionsText(text, sizeof text - 1, &sections, message,
+                                     sizeof message));
+  EXPECT_NE(std::string(message).find("setup.ini has no [Components]"),
+            std::string::npos)
+      << message;
+}
+
+TEST(ComponentSuffix, SelectsTheChosenEntriesOfEverySection) {
+  const InstallChoices choices = ThreeComponents();
+  const char text[] =
+      "[Registry]\n"
+      "HKCU, Software\\V, Always, dword, 1\n"  // 2
+      "HKCU, Software\\V, Help, dword, 1 ; components: help\n"
+      "[IniFiles]\n"
+      "{app}\\V.INI, S, Main, 1 ; components: main\n"  // 5
+      "{app}\\V.INI, S, Always, 1\n"
+      "[Delete]\n"
+      "{app}\\OLD.HLP ; components: help samples\n"  // 8
+      "[UninstallDelete]\n"
+      "{app}\\V.CFG ; components: samples\n"  // 10
+      "{app}\\V.LOG\n"
+      "[Register]\n"
+      "{app}\\V.OCX ; components: main\n";  // 13
+  SetupSections sections;
+  char message[kSectionMessageRoom] = "";
+  ASSERT_TRUE(ReadSetupSectionsText(text, sizeof text - 1, &sections, message,
+                                    sizeof message, &choices))
+      << message;
+  struct {
+    uint32_t chosen;
+    std::string lines;  // of the selected entries, section after section
+  } cases[] = {
+      {0, "2 6 11"},
+      {kMain, "2 5 6 11 13"},
+      {kHelp, "2 3 6 8 11"},
+      {kSamples, "2 6 8 10 11"},
+      {kMain | kHelp | kSamples, "2 3 5 6 8 10 11 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    SetupSections selected;
+    ASSERT_TRUE(SelectChosenEntries(sections, c.chosen, &selected));
+    std::string lines;
+    auto add = [&lines](int32_t line) {
+      lines += (lines.empty() ? "" : " ") + std::to_string(line);
+    };
+    for (uint32_t i = 0; i < selected.registry.Count(); ++i) {
+      RegistryEntry entry;
+      selected.registry.GetRecord(&entry, i);
+      add(entry.line);
+    }
+    for (uint32_t i = 0; i < selected.iniFiles.Count(); ++i) {
+      IniEntry entry;
+      selected.iniFiles.GetRecord(&entry, i);
+      add(entry.line);
+    }
+    for (const RecordArray* deletes :
+         {&selected.deletes, &selected.uninstallDeletes}) {
+      for (uint32_t i = 0; i < deletes->Count(); ++i) {
+        DeleteEntry entry;
+        deletes->GetRecord(&entry, i);
+        add(entry.line);
+      }
+    }
+    for (uint32_t i = 0; i < selected.registrations.Count(); ++i) {
+      RegisterEntry entry;
+      selected.registrations.GetRecord(&entry, i);
+      add(entry.line);
+    }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

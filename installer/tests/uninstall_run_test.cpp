@@ -44,8 +44,8 @@ class UninstallRunTest : public ::testing::Test {
                   {2, "root\\doc\\deep", "README.TXT", "read me"}});
     std::string inf = scratch_.Path("set/DISK1/setup.inf");
     char message[kManifestMessageRoom];
-    ASSERT_EQ(ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message),
-              1);
+    ASSERT_EQ(
+        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
     WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
     strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
     // A title of its own per test: the entries of this host live in the
@@ -391,7 +391,8 @@ TEST(UninstallChecksum, IsTheCrc32OfZip) {
   } cases[] = {{"", 0}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u},
                {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Crc32Of(c.text, static_cast<uint32_t>(strlen(c.text))), c.crc) << c.text;
+    EXPECT_EQ(Crc32Of(c.text, static_cast<uint32_t>(strlen(c.text))), c.crc)
+        << c.text;
   }
 
   std::string bytes(70001, '\0');
@@ -399,7 +400,9 @@ TEST(UninstallChecksum, IsTheCrc32OfZip) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<char>((i * 7919u) >> 3);
     reference ^= static_cast<uint8_t>(bytes[i]);
-    for (int k = 0; k < 8; ++k) reference = reference & 1 ? 0xEDB88320u ^ (reference >> 1) : reference >> 1;
+    for (int k = 0; k < 8; ++k)
+      reference =
+          reference & 1 ? 0xEDB88320u ^ (reference >> 1) : reference >> 1;
   }
   reference ^= 0xFFFFFFFFu;
   TestDirectory scratch;

@@ -205,13 +205,14 @@ TEST_F(FilesTest, CaseLookupsFollowRemovalsOfOneOfSeveralSpellings) {
     dir.Write("Sub/Pair.txt", "mixed");
     dir.Write("Sub/pair.txt", "lower");
     char spelled[kPathRoom];
-    ASSERT_EQ(ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled),
-              1);
+    ASSERT_EQ(
+        ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled), 1);
     EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/PAIR.TXT");
     ASSERT_EQ(DeleteOneFile((dir.Path() + "/Sub/" + removed).c_str()), 1);
-    ASSERT_EQ(ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled),
-              1);
-    std::string left = std::string(removed) == "PAIR.TXT" ? "Pair.txt" : "PAIR.TXT";
+    ASSERT_EQ(
+        ResolvePath(In("\\sub\\PaIr.TxT").c_str(), spelled, sizeof spelled), 1);
+    std::string left =
+        std::string(removed) == "PAIR.TXT" ? "Pair.txt" : "PAIR.TXT";
     EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/" + left);
     for (const char* name : {"PAIR.TXT", "Pair.txt", "pair.txt"}) {
       if (std::string(name) == removed) continue;
@@ -220,10 +221,10 @@ TEST_F(FilesTest, CaseLookupsFollowRemovalsOfOneOfSeveralSpellings) {
     EXPECT_EQ(PathExists(In("\\SUB\\PAIR.TXT").c_str()), 0);
     // Moved in again under another spelling: found under that one.
     dir.Write("temp/x", "x");
-    ASSERT_EQ(RenameFile(In("\\TEMP\\X").c_str(), In("\\Sub\\pAIR.txt").c_str()),
-              1);
-    ASSERT_EQ(ResolvePath(In("\\sub\\PAIR.TXT").c_str(), spelled, sizeof spelled),
-              1);
+    ASSERT_EQ(
+        RenameFile(In("\\TEMP\\X").c_str(), In("\\Sub\\pAIR.txt").c_str()), 1);
+    ASSERT_EQ(
+        ResolvePath(In("\\sub\\PAIR.TXT").c_str(), spelled, sizeof spelled), 1);
     EXPECT_EQ(std::string(spelled), dir.Path() + "/Sub/pAIR.txt");
     ASSERT_EQ(DeleteOneFile(spelled), 1);
   }

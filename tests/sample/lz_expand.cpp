@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   LZClose(source);
   LZClose(target);
   if (copied < 0) {
-    std::fprintf(stderr, "lz_expand: %s did not expand (%ld)\n", argv[1], copied);
+    std::fprintf(stderr, "lz_expand: %s did not expand (%ld)\n", argv[1],
+                 copied);
     return 1;
   }
   return 0;

@@ -48,7 +48,8 @@ TEST(VersionResource, EveryWindowsProgramCarriesTheKitsVersion) {
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\",
+                               reinterpret_cast<void**>(&fixed), &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     const DWORD ms = MAKELONG(DISKLOOM_VERSION_MINOR, DISKLOOM_VERSION_MAJOR);

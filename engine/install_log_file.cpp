@@ -1,4 +1,4 @@
-#include "engine/install_log.h"
+#include "engine/install_log_file.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 # interactive test (in a virtual X display of its own) with the driver taking
 # a picture at each page, the chosen ones converted to PNG into docs/.
 #
-#   engine/screenshots.sh [BUILD-DIR]
+#   tools/install_screenshots.sh [BUILD-DIR]
 #
 # Default build/win32 (built first). Needs xvfb, imagemagick and wine
 # (scripts/install-deps.sh has them all).
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/win32}
 [ -f "$build/bin/_install.ovr" ] && [ -f "$build/tests/ui_driver.exe" ] ||
-  { echo "screenshots: build the win32 configuration into $build first" >&2; exit 1; }
+  { echo "install_screenshots: build the win32 configuration into $build first" >&2; exit 1; }
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 bash engine/tests/interactive_install_test.sh \
@@ -22,9 +22,9 @@ bash engine/tests/interactive_install_test.sh \
 pick() {  # pick RUN KIND NAME
   local file
   file=$(ls "$shots/$1"/*-"$2".bmp 2>/dev/null | sort -V | head -1)
-  [ -n "$file" ] || { echo "screenshots: no $2 picture in the $1 run" >&2; return 1; }
+  [ -n "$file" ] || { echo "install_screenshots: no $2 picture in the $1 run" >&2; return 1; }
   convert "$file" "docs/installer-$3.png"
-  echo "screenshots: docs/installer-$3.png from $1/$(basename "$file")"
+  echo "install_screenshots: docs/installer-$3.png from $1/$(basename "$file")"
 }
 pick floppy welcome welcome
 pick floppy license license

@@ -1,4 +1,4 @@
-#include "installer/observer_log.h"
+#include "installer/formatted_log_line.h"
 
 #include <stdarg.h>
 

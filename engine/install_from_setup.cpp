@@ -1,4 +1,4 @@
-#include "engine/engine_setup.h"
+#include "engine/install_from_setup.h"
 
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
@@ -78,7 +78,7 @@ int InstallTo(const EngineSetup& setup, const char* target,
       !AppendPathPart(group, sizeof group, setup.group)) {
     group[0] = '\0';
   }
-  ProductSections product = {setup.sections, windows, group};
+  ProductSections product = {setup.sections, windows, group, setup.components};
   return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,
                     setup.journalPath[0] ? setup.journalPath : nullptr,
                     &uninstall, &product);

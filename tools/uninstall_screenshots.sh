@@ -3,7 +3,7 @@
 # test run in a virtual X display with the driver taking a picture of the
 # question and of the finish message, converted to PNG into docs/.
 #
-#   engine/uninstall_screenshots.sh [BUILD-DIR]
+#   tools/uninstall_screenshots.sh [BUILD-DIR]
 #
 # Default build/win32 (built first). Needs xvfb, imagemagick and wine.
 set -euo pipefail

@@ -1,4 +1,4 @@
-#include "engine/engine_settings.h"
+#include "engine/setup_loader.h"
 
 #include <windows.h>
 
