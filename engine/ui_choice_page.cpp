@@ -141,9 +141,6 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
       SetDlgItemTextA(page, IDC_HEADING, MessageText(kChoiceTitle));
       InitChoices(page, wizard);
       return TRUE;
-    case WM_DRAWITEM:
-      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       if (HIWORD(wParam) == BN_CLICKED && id >= IDC_TYPE_FIRST &&
@@ -158,7 +155,7 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
       if (header->code == PSN_SETACTIVE) {
         // The target may have changed on the page before.
         ApplyChoice(page, wizard);
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+        ShowPageButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
         SetResult(page, 0);
         return TRUE;
       }
@@ -167,8 +164,8 @@ INT_PTR CALLBACK ChoiceProc(HWND page, UINT message, WPARAM wParam,
         SetResult(page, EnoughSpace(page, wizard) ? 0 : -1);
         return TRUE;
       }
-      return HandleQuitQuery(page, header);
+      break;
     }
   }
-  return FALSE;
+  return PageBeforeInstall(page, message, lParam);
 }

@@ -29,20 +29,7 @@ void FocusNext(HWND page) {
 }
 
 void ShowLicenseButtons(HWND page, const Wizard* wizard) {
-  PropSheet_SetWizButtons(GetParent(page),
-                          PSWIZB_BACK | (wizard->accepted ? PSWIZB_NEXT : 0));
-}
-
-// The notifications the text pages share but for PSN_SETACTIVE.
-INT_PTR TextPageCommon(HWND page, UINT message, LPARAM lParam) {
-  switch (message) {
-    case WM_DRAWITEM:
-      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_NOTIFY:
-      return HandleQuitQuery(page, reinterpret_cast<NMHDR*>(lParam));
-  }
-  return FALSE;
+  ShowPageButtons(page, PSWIZB_BACK | (wizard->accepted ? PSWIZB_NEXT : 0));
 }
 
 }  // namespace
@@ -80,7 +67,7 @@ INT_PTR CALLBACK LicenseProc(HWND page, UINT message, WPARAM wParam,
       break;
     }
   }
-  return TextPageCommon(page, message, lParam);
+  return PageBeforeInstall(page, message, lParam);
 }
 
 INT_PTR CALLBACK InfoBeforeProc(HWND page, UINT message, WPARAM,
@@ -93,14 +80,14 @@ INT_PTR CALLBACK InfoBeforeProc(HWND page, UINT message, WPARAM,
       return TRUE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == PSN_SETACTIVE) {
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_NEXT);
+        ShowPageButtons(page, PSWIZB_BACK | PSWIZB_NEXT);
         FocusNext(page);
         SetResult(page, 0);
         return TRUE;
       }
       break;
   }
-  return TextPageCommon(page, message, lParam);
+  return PageBeforeInstall(page, message, lParam);
 }
 
 INT_PTR CALLBACK InfoAfterProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
@@ -120,7 +107,7 @@ INT_PTR CALLBACK InfoAfterProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
         // Only after an install that went in; there is no way back.
         int installed = wizard->status == kInstalled ||
                         wizard->status == kInstalledRestartNeeded;
-        PropSheet_SetWizButtons(GetParent(page), PSWIZB_NEXT);
+        ShowPageButtons(page, PSWIZB_NEXT);
         if (installed) FocusNext(page);
         SetResult(page, installed ? 0 : -1);
         return TRUE;

@@ -202,6 +202,17 @@ int HandleQuitQuery(HWND page, const NMHDR* header) {
   return 1;
 }
 
+INT_PTR PageBeforeInstall(HWND page, UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_DRAWITEM:
+      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_NOTIFY:
+      return HandleQuitQuery(page, reinterpret_cast<NMHDR*>(lParam));
+  }
+  return FALSE;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -219,20 +230,15 @@ INT_PTR CALLBACK WelcomeProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
       SetDlgItemTextA(page, IDC_HEADING, text);
       return TRUE;
     }
-    case WM_DRAWITEM:
-      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_NOTIFY: {
-      NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->code == PSN_SETACTIVE) {
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->code == PSN_SETACTIVE) {
         ShowPageButtons(page, PSWIZB_NEXT);
         SetResult(page, 0);
         return TRUE;
       }
-      return HandleQuitQuery(page, header);
-    }
+      break;
   }
-  return FALSE;
+  return PageBeforeInstall(page, message, lParam);
 }
 
 // ", 12 KB on C:" after a line's words (the first without its comma).
@@ -339,9 +345,6 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
       EnableWindow(GetDlgItem(page, IDC_BROWSE), FolderBrowserAvailable());
       ShowSpace(page, wizard);
       return TRUE;
-    case WM_DRAWITEM:
-      DrawPicturePanel(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_TARGET_EDIT && HIWORD(wParam) == EN_CHANGE) {
         ShowSpace(page, wizard);
@@ -365,10 +368,10 @@ INT_PTR CALLBACK DestinationProc(HWND page, UINT message, WPARAM wParam,
           SetResult(page, AcceptTarget(page, wizard) ? 0 : -1);
           return TRUE;
       }
-      return HandleQuitQuery(page, header);
+      break;
     }
   }
-  return FALSE;
+  return PageBeforeInstall(page, message, lParam);
 }
 
 // Keeps a copy of the progress (the worker's own is gone once it goes on)

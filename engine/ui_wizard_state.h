@@ -72,3 +72,8 @@ void InitPage(HWND page, LPARAM lParam);
 void DrawPicturePanel(const DRAWITEMSTRUCT* item);
 // PSN_QUERYCANCEL on the pages before the install: asks whether to quit.
 int HandleQuitQuery(HWND page, const NMHDR* header);
+// Each page as it is shown: its buttons, and the sheet back in the middle.
+void ShowPageButtons(HWND page, DWORD buttons);
+// What the pages before the install do alike: their picture panel, and the
+// quit question; each page's procedure ends with it.
+INT_PTR PageBeforeInstall(HWND page, UINT message, LPARAM lParam);

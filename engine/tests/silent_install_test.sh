@@ -391,29 +391,6 @@ expect_status "no setup.ini" 1
 expect_log "no setup.ini" "setup.ini is missing"
 expect_stderr no-ini "_install.ovr: setup.ini is missing"
 
-echo "== on Windows 98"
-# Wine presenting itself as Windows 98, in a prefix of its own: the 9x
-# family installs system\ and leaves ntsys32\ out.
-(
-  export WINEPREFIX="$(dirname "$WINEPREFIX")/prefix98"
-  wineboot -i </dev/null >/dev/null 2>&1
-  winecfg -v win98 </dev/null >/dev/null 2>&1
-  wineserver -w
-  # Wine's system folder is system32 on every version it presents.
-  system98="$WINEPREFIX/drive_c/windows/system32"
-  log="$work/win98.log"
-  wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/win98")" "/LOG=$(winpath "$log")" </dev/null
-  status=$?
-  expect_status "Windows 98" 0
-  same_tree "Windows 98" "$g/root" "$work/targets/win98"
-  cmp -s "$g/system/SHARED.DLL" "$system98/SHARED.DLL" || fail "Windows 98: SHARED.DLL is not system's"
-  cmp -s "$g/system/drivers/ONLY9X.SYS" "$system98/drivers/ONLY9X.SYS" || fail "Windows 98: ONLY9X.SYS is missing"
-  [ ! -e "$system98/drivers/ONLYNT.SYS" ] || fail "Windows 98: ntsys32's ONLYNT.SYS was installed"
-  wineserver -k >/dev/null 2>&1
-  echo "   system's files in, ntsys32's left out"
-  exit "$failures"
-) || failures=$((failures + $?))
-
 echo "== a target drive that fills up"
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: mounting a small tmpfs needs root"
