@@ -27,6 +27,10 @@ done
 # Installs only what is missing: with everything in place it changes nothing.
 bash scripts/install-deps.sh </dev/null || { echo "test: could not install the packages the tests need" >&2; exit 1; }
 
+# Wine's menu builder turns every shortcut an install makes into a desktop
+# menu entry in the user's home; the tests' entries belong to the build.
+export XDG_DATA_HOME="$root/build/xdg/data" XDG_CONFIG_HOME="$root/build/xdg/config"
+
 failed=()
 stage() {  # stage NAME COMMAND...
   local name=$1; shift

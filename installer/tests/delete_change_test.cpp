@@ -8,25 +8,11 @@
 
 #include <filesystem>
 
-#include "installer/install_io.h"
-#include "installer/install_journal.h"
-#include "installer/install_run.h"
-#include "installer/setup_manifest_reader.h"
-#include "installer/tests/install_test_support.h"
-#include "installer/uninstall_log.h"
-#include "installer/uninstall_run.h"
-#include "platform/uninstall_entry.h"
+#include "installer/tests/section_install_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Report : public UninstallObserver {
- public:
-  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
-  int AskRemoveShared(const char*) override { return kCannotAsk; }
-  std::string log;
-};
 
 // OLDHELP.HLP is an older version's; APP.EXE is also on the disks, so the
 // old one is deleted and the new one placed at the same path.
@@ -40,24 +26,10 @@ const char kLines[] =
     "{app}\\VELKOR.CFG\r\n"
     "{app}\\CACHE\\*.TMP\r\n";
 
-class DeleteChangeTest : public ::testing::Test {
+class DeleteChangeTest : public SectionInstallTest {
  protected:
   void SetUp() override {
-    SetInstallFault(-1);
-    WriteDiskSet(scratch_.Path("set"), {{1, "root", "APP.EXE", "new app"}});
-    std::string inf = scratch_.Path("set/DISK1/setup.inf");
-    char message[kManifestMessageRoom];
-    ASSERT_EQ(
-        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
-    ReadLines(kLines);
-    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
-    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
-    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
-    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
-    uninstall_.noIcons = 1;
-    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
-    fs::create_directories(scratch_.Path("system"));
-    fs::create_directories(scratch_.Path("windows"));
+    PrepareInstall({{1, "root", "APP.EXE", "new app"}}, kLines);
     fs::remove_all(Target());
     fs::create_directories(Target() + "/HELP");
     WriteFile(Target() + "/OLDHELP.HLP", "old help");
@@ -66,22 +38,13 @@ class DeleteChangeTest : public ::testing::Test {
     WriteFile(Target() + "/HELP/B.HLP", "help b");
     WriteFile(Target() + "/HELP/KEEP.TXT", "not help");
   }
-  void TearDown() override {
-    SetInstallFault(-1);
-    RemoveUninstallEntry(key_);
+  // SetUp writes the old files afresh over what the clean install left.
+  void PutBack() override {
+    TearDown();
+    SetUp();
   }
-  void ReadLines(const std::string& lines) {
-    sections_.deletes.Clear();
-    sections_.uninstallDeletes.Clear();
-    char message[kSectionMessageRoom];
-    ASSERT_TRUE(ReadSetupSectionsText(lines.data(),
-                                      static_cast<uint32_t>(lines.size()),
-                                      &sections_, message, sizeof message))
-        << message;
-  }
-  std::string Target() { return scratch_.Path("velkor"); }
   // Every file under the target with its bytes.
-  std::string Snapshot() {
+  std::string Snapshot() override {
     std::string text;
     if (!fs::exists(Target())) return text;
     for (const auto& item : fs::recursive_directory_iterator(Target())) {
@@ -92,28 +55,6 @@ class DeleteChangeTest : public ::testing::Test {
     }
     return text;
   }
-  InstallOutcome Install(RecordingObserver& observer,
-                         const char* journal = nullptr) {
-    InstallPlaces places;
-    strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Path("system").c_str());
-    places.ntFamily = 1;
-    std::string windows = scratch_.Path("windows");
-    ProductSections product = {&sections_, windows.c_str(), ""};
-    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
-                      observer, journal, &uninstall_, &product);
-  }
-  UninstallOutcome Uninstall(Report& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left);
-  }
-
-  TestDirectory scratch_;
-  RecordArray manifest_{sizeof(ManifestEntry)};
-  SetupSections sections_;
-  UninstallSetup uninstall_;
-  char key_[kUninstallKeyMax + 1];
 };
 
 TEST_F(DeleteChangeTest, DeletesBeforeTheCopyAndUninstallDeletesAtTheEnd) {
@@ -142,7 +83,7 @@ TEST_F(DeleteChangeTest, DeletesBeforeTheCopyAndUninstallDeletesAtTheEnd) {
   fs::create_directories(Target() + "/CACHE");
   WriteFile(Target() + "/CACHE/1.TMP", "cache");
   WriteFile(Target() + "/CACHE/2.TMP", "cache");
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   EXPECT_FALSE(fs::exists(Target() + "/VELKOR.CFG")) << report.log;
   EXPECT_FALSE(fs::exists(Target() + "/CACHE/1.TMP")) << report.log;
@@ -154,36 +95,9 @@ TEST_F(DeleteChangeTest, DeletesBeforeTheCopyAndUninstallDeletesAtTheEnd) {
 }
 
 TEST_F(DeleteChangeTest, RollsBackExactlyAfterAFaultOrAKillAtEachStep) {
-  const std::string before = Snapshot();
-  std::string journal = scratch_.Path("install.jnl");
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
-    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  TearDown();
-  SetUp();
-  ASSERT_EQ(Snapshot(), before);
   int changed = 0;
-  for (int kill = 0; kill < 2; ++kill) {
-    for (uint32_t fault = 0; fault < operations; ++fault) {
-      SCOPED_TRACE((kill ? "killed at operation " : "fault at operation ") +
-                   std::to_string(fault));
-      RecordingObserver observer;
-      SetInstallFault(static_cast<int32_t>(fault), kill);
-      ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed);
-      SetInstallFault(-1);
-      if (kill) {
-        if (Snapshot() != before) ++changed;
-        RecordingObserver next;
-        ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
-            << next.Log();
-      }
-      EXPECT_EQ(Snapshot(), before) << observer.Log();
-      EXPECT_FALSE(fs::exists(journal)) << observer.Log();
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, false));
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, true, &changed));
   EXPECT_GT(changed, 3);
 }
 

@@ -8,15 +8,8 @@
 
 #include <filesystem>
 
-#include "installer/install_io.h"
-#include "installer/install_journal.h"
-#include "installer/install_run.h"
-#include "installer/setup_manifest_reader.h"
-#include "installer/tests/install_test_support.h"
-#include "installer/uninstall_log.h"
-#include "installer/uninstall_run.h"
+#include "installer/tests/section_install_fixture.h"
 #include "platform/profile.h"
-#include "platform/uninstall_entry.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +17,6 @@ namespace {
 
 // Names of their own, apart from the sample's: other tests install the
 // sample into the same Wine prefix meanwhile.
-class Report : public UninstallObserver {
- public:
-  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
-  int AskRemoveShared(const char*) override { return kCannotAsk; }
-  std::string log;
-};
-
 const char kLines[] =
     "[IniFiles]\r\n"
     "{win}\\WIN.INI, Extensions, cvt, {app}\\VELKOR.EXE ^.cvt, deletekey\r\n"
@@ -40,31 +26,10 @@ const char kLines[] =
     "{win}\\SYSTEM.INI, Velkor, Driver, v.drv, deletesection\r\n"
     "{win}\\SYSTEM.INI, Velkor, Port, 1, deletesection\r\n";
 
-class IniChangeTest : public ::testing::Test {
+class IniChangeTest : public SectionInstallTest {
  protected:
   void SetUp() override {
-    SetInstallFault(-1);
-    WriteDiskSet(scratch_.Path("set"), {{1, "root", "APP.EXE", "app"}});
-    std::string inf = scratch_.Path("set/DISK1/setup.inf");
-    char message[kManifestMessageRoom];
-    ASSERT_EQ(
-        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
-    // SetUp runs again inside some tests: the lines are read afresh.
-    sections_.registry.Clear();
-    sections_.iniFiles.Clear();
-    char sectionMessage[kSectionMessageRoom];
-    ASSERT_TRUE(ReadSetupSectionsText(kLines, sizeof kLines - 1, &sections_,
-                                      sectionMessage, sizeof sectionMessage))
-        << sectionMessage;
-    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
-    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
-    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
-    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
-    uninstall_.noIcons = 1;
-    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
-    fs::create_directories(scratch_.Path("system"));
-    windows_ = scratch_.Path("windows");
-    fs::create_directories(windows_);
+    PrepareInstall({{1, "root", "APP.EXE", "app"}}, kLines);
     Clear();
     WriteProfileValue(WinIni().c_str(), "Extensions", "txt", "notepad ^.txt");
     WriteProfileValue(WinIni().c_str(), "Windows", "Run", "the user's");
@@ -72,8 +37,7 @@ class IniChangeTest : public ::testing::Test {
     WriteProfileValue(SystemIni().c_str(), "boot", "shell", "progman.exe");
   }
   void TearDown() override {
-    SetInstallFault(-1);
-    RemoveUninstallEntry(key_);
+    SectionInstallTest::TearDown();
     Clear();
   }
   void Clear() {
@@ -91,9 +55,8 @@ class IniChangeTest : public ::testing::Test {
       DeleteProfileFile(file.c_str());
     }
   }
-  std::string Target() { return scratch_.Path("velkor"); }
-  std::string WinIni() { return windows_ + "\\WIN.INI"; }
-  std::string SystemIni() { return windows_ + "\\SYSTEM.INI"; }
+  std::string WinIni() { return Windows() + "\\WIN.INI"; }
+  std::string SystemIni() { return Windows() + "\\SYSTEM.INI"; }
   std::string Value(const std::string& file, const char* section,
                     const char* key) {
     char value[kProfileValueRoom];
@@ -102,7 +65,7 @@ class IniChangeTest : public ::testing::Test {
     return exists ? value : "-";
   }
   // Every key and section the lines touch, as text.
-  std::string Snapshot() {
+  std::string Snapshot() override {
     std::string ini = Target() + "\\VELKOR.INI";
     std::string text;
     text += "WIN.INI " + Value(WinIni(), "Extensions", "txt") + "|" +
@@ -124,28 +87,6 @@ class IniChangeTest : public ::testing::Test {
     }
     return text;
   }
-  InstallOutcome Install(RecordingObserver& observer,
-                         const char* journal = nullptr) {
-    InstallPlaces places;
-    strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Path("system").c_str());
-    places.ntFamily = 1;
-    ProductSections product = {&sections_, windows_.c_str(), ""};
-    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
-                      observer, journal, &uninstall_, &product);
-  }
-  UninstallOutcome Uninstall(Report& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left);
-  }
-
-  TestDirectory scratch_;
-  RecordArray manifest_{sizeof(ManifestEntry)};
-  SetupSections sections_;
-  UninstallSetup uninstall_;
-  char key_[kUninstallKeyMax + 1];
-  std::string windows_;
 };
 
 TEST_F(IniChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
@@ -169,7 +110,7 @@ TEST_F(IniChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
             std::string::npos)
       << record;
 
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   // What was there before and replaced stays as the install left it.
   std::string expected = before;
@@ -184,7 +125,7 @@ TEST_F(IniChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
   WriteProfileValue(WinIni().c_str(), "Extensions", "cvt", "other.exe ^.cvt");
   WriteProfileValue(SystemIni().c_str(), "Velkor", "Port", "2");
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   EXPECT_EQ(Value(WinIni(), "Extensions", "cvt"), "other.exe ^.cvt");
   EXPECT_EQ(Value(SystemIni(), "Velkor", "Port"), "2");
@@ -201,37 +142,9 @@ TEST_F(IniChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
 }
 
 TEST_F(IniChangeTest, RollsBackExactlyAfterAFaultOrAKillAtEachStep) {
-  const std::string before = Snapshot();
-  std::string journal = scratch_.Path("install.jnl");
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
-    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  Report report;
-  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-  SetUp();
-  ASSERT_EQ(Snapshot(), before);
   int changed = 0;
-  for (int kill = 0; kill < 2; ++kill) {
-    for (uint32_t fault = 0; fault < operations; ++fault) {
-      SCOPED_TRACE((kill ? "killed at operation " : "fault at operation ") +
-                   std::to_string(fault));
-      RecordingObserver observer;
-      SetInstallFault(static_cast<int32_t>(fault), kill);
-      ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed);
-      SetInstallFault(-1);
-      if (kill) {
-        if (Snapshot() != before) ++changed;
-        RecordingObserver next;
-        ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
-            << next.Log();
-      }
-      EXPECT_EQ(Snapshot(), before) << observer.Log();
-      EXPECT_FALSE(fs::exists(journal)) << observer.Log();
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, false));
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, true, &changed));
   EXPECT_GT(changed, 3);
 }
 

@@ -1,8 +1,3 @@
-// [Register] through a whole install on the host's twin of the library
-// calls (which records them): libraries registered after the files and
-// unregistered by the uninstaller before their files go, every
-// registration undone after a fault or a kill at every step, and a library
-// that cannot be registered stopping the install with the machine as it was.
 #include "installer/register_change.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +6,13 @@
 #include <set>
 #include <sstream>
 
-#include "installer/install_io.h"
-#include "installer/install_journal.h"
-#include "installer/install_run.h"
-#include "installer/setup_manifest_reader.h"
-#include "installer/tests/install_test_support.h"
-#include "installer/uninstall_log.h"
-#include "installer/uninstall_run.h"
+#include "installer/tests/section_install_fixture.h"
 #include "platform/self_register.h"
 #include "platform/system_files.h"
-#include "platform/uninstall_entry.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Report : public UninstallObserver {
- public:
-  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
-  int AskRemoveShared(const char*) override { return kCannotAsk; }
-  std::string log;
-};
 
 const char kLines[] =
     "[Register]\r\n"
@@ -54,58 +35,40 @@ std::set<std::string> Registered() {
   return registered;
 }
 
-class RegisterChangeTest : public ::testing::Test {
+class RegisterChangeTest : public SectionInstallTest {
  protected:
   void SetUp() override {
-    SetInstallFault(-1);
     ClearSelfRegisterCalls();
-    WriteSet("the new control");
-    ReadLines(kLines);
-    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
-    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
-    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
-    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
-    uninstall_.noIcons = 1;
-    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
     fs::remove_all(scratch_.Path("system"));
-    fs::create_directories(scratch_.Path("system"));
-    fs::create_directories(scratch_.Path("windows"));
     fs::remove_all(Target());
+    PrepareInstall({{1, "root", "APP.EXE", "app"},
+                    {1, "root", "VLKCTL.OCX", control_},
+                    {1, "system", "VLKSYS.DLL", "a system library"}},
+                   kLines);
     WriteSharedCount(Library(1).c_str(), 0);
+    if (earlier_) {
+      // An earlier version, registered: a rollback registers it again.
+      WriteFile(Target() + "/VLKCTL.OCX", "the old control");
+      uint32_t code = 0;
+      ASSERT_EQ(CallSelfRegister(Library(0).c_str(), 0, &code),
+                SelfRegisterResult::kDone);
+    }
   }
   void TearDown() override {
-    SetInstallFault(-1);
-    RemoveUninstallEntry(key_);
+    SectionInstallTest::TearDown();
     WriteSharedCount(Library(1).c_str(), 0);
   }
-  // The disk set, with the bytes of VLKCTL.OCX given.
-  void WriteSet(const std::string& control) {
-    WriteDiskSet(scratch_.Path("set"),
-                 {{1, "root", "APP.EXE", "app"},
-                  {1, "root", "VLKCTL.OCX", control},
-                  {1, "system", "VLKSYS.DLL", "a system library"}});
-    std::string inf = scratch_.Path("set/DISK1/setup.inf");
-    char message[kManifestMessageRoom];
-    manifest_.Clear();
-    ASSERT_EQ(
-        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
+  void PutBack() override {
+    TearDown();
+    SetUp();
   }
-  void ReadLines(const std::string& lines) {
-    sections_.registrations.Clear();
-    char message[kSectionMessageRoom];
-    ASSERT_TRUE(ReadSetupSectionsText(lines.data(),
-                                      static_cast<uint32_t>(lines.size()),
-                                      &sections_, message, sizeof message))
-        << message;
-  }
-  std::string Target() { return scratch_.Path("velkor"); }
   // The two libraries as the install names them.
   std::string Library(int n) {
     return n == 0 ? Target() + "\\VLKCTL.OCX"
                   : scratch_.Path("system") + "\\VLKSYS.DLL";
   }
   // The files of the target and system folders, and what is registered.
-  std::string Snapshot() {
+  std::string Snapshot() override {
     std::string text;
     for (const std::string& folder : {Target(), scratch_.Path("system")}) {
       if (!fs::exists(folder)) continue;
@@ -121,18 +84,8 @@ class RegisterChangeTest : public ::testing::Test {
     }
     return text;
   }
-  InstallOutcome Install(RecordingObserver& observer,
-                         const char* journal = nullptr) {
-    InstallPlaces places;
-    strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Path("system").c_str());
-    places.ntFamily = 1;
-    std::string windows = scratch_.Path("windows");
-    ProductSections product = {&sections_, windows.c_str(), ""};
-    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
-                      observer, journal, &uninstall_, &product);
-  }
-  UninstallOutcome Uninstall(Report& report) {
+  // With the system folder: a library there is the uninstaller's too.
+  UninstallOutcome UninstallWithSystem(UninstallReport& report) {
     int left = -1;
     std::string program = Target() + "\\" + kUninstallProgram;
     std::string system = scratch_.Path("system");
@@ -141,11 +94,8 @@ class RegisterChangeTest : public ::testing::Test {
                         &places);
   }
 
-  TestDirectory scratch_;
-  RecordArray manifest_{sizeof(ManifestEntry)};
-  SetupSections sections_;
-  UninstallSetup uninstall_;
-  char key_[kUninstallKeyMax + 1];
+  std::string control_ = "the new control";  // the bytes of VLKCTL.OCX
+  bool earlier_ = false;
 };
 
 TEST_F(RegisterChangeTest, RegistersAfterTheFilesAndUnregistersBeforeTheyGo) {
@@ -165,8 +115,8 @@ TEST_F(RegisterChangeTest, RegistersAfterTheFilesAndUnregistersBeforeTheyGo) {
   EXPECT_LT(record.find("VLKCTL.OCX"), line) << record;
 
   ClearSelfRegisterCalls();
-  Report report;
-  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  UninstallReport report;
+  ASSERT_EQ(UninstallWithSystem(report), kUninstalled) << report.log;
   EXPECT_EQ(SelfRegisterCalls(),
             "unregister " + Library(1) + "\nunregister " + Library(0) + "\n")
       << report.log;
@@ -183,8 +133,8 @@ TEST_F(RegisterChangeTest, UninstallKeepsTheRegistrationOfAChangedLibrary) {
   WriteFile(Target() + "/VLKCTL.OCX", "someone else's control");
   ASSERT_TRUE(WriteSharedCount(Library(1).c_str(), 2));
   ClearSelfRegisterCalls();
-  Report report;
-  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
+  UninstallReport report;
+  ASSERT_EQ(UninstallWithSystem(report), kUninstalled) << report.log;
   EXPECT_EQ(SelfRegisterCalls(), std::string()) << report.log;
   EXPECT_NE(report.log.find("kept the registration of " + Library(0) +
                             ": the library changed since the install"),
@@ -197,51 +147,16 @@ TEST_F(RegisterChangeTest, UninstallKeepsTheRegistrationOfAChangedLibrary) {
 }
 
 TEST_F(RegisterChangeTest, RollsBackExactlyAfterAFaultOrAKillAtEachStep) {
-  // An earlier version, registered: a rollback registers it again.
-  WriteFile(Target() + "/VLKCTL.OCX", "the old control");
-  uint32_t code = 0;
-  ASSERT_EQ(CallSelfRegister(Library(0).c_str(), 0, &code),
-            SelfRegisterResult::kDone);
-  const std::string before = Snapshot();
-  const std::string calls = SelfRegisterCalls();
-  std::string journal = scratch_.Path("install.jnl");
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
-    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  TearDown();
+  earlier_ = true;
   SetUp();
-  WriteFile(Target() + "/VLKCTL.OCX", "the old control");
-  int undone = 0;
-  for (int kill = 0; kill < 2; ++kill) {
-    for (uint32_t fault = 0; fault < operations; ++fault) {
-      SCOPED_TRACE((kill ? "killed at operation " : "fault at operation ") +
-                   std::to_string(fault));
-      ClearSelfRegisterCalls();
-      CallSelfRegister(Library(0).c_str(), 0, &code);
-      ASSERT_EQ(Snapshot(), before);
-      RecordingObserver observer;
-      SetInstallFault(static_cast<int32_t>(fault), kill);
-      ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed);
-      SetInstallFault(-1);
-      if (kill) {
-        RecordingObserver next;
-        ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
-            << next.Log();
-      }
-      EXPECT_EQ(Snapshot(), before) << observer.Log();
-      EXPECT_FALSE(fs::exists(journal)) << observer.Log();
-      if (std::string(SelfRegisterCalls()).find("unregister") !=
-          std::string::npos) {
-        ++undone;
-      }
-    }
-  }
-  // Both ways, some faults came after a registration.
-  EXPECT_GT(undone, 2);
-  EXPECT_EQ(calls, "register " + Library(0) + "\n");
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(false, false));
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, false));
+  int changed = 0;
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, true, &changed));
+  EXPECT_GT(changed, 2);
+  // Some faults came after a registration, which the rollback undid.
+  EXPECT_NE(std::string(SelfRegisterCalls()).find("unregister " + Library(1)),
+            std::string::npos);
 }
 
 TEST_F(RegisterChangeTest, ALibraryThatCannotBeRegisteredStopsTheInstall) {
@@ -254,8 +169,8 @@ TEST_F(RegisterChangeTest, ALibraryThatCannotBeRegisteredStopsTheInstall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
+    control_ = c.bytes;
     SetUp();
-    WriteSet(c.bytes);
     const std::string before = Snapshot();
     RecordingObserver observer;
     ASSERT_EQ(Install(observer), kInstallFailed);
@@ -267,6 +182,7 @@ TEST_F(RegisterChangeTest, ALibraryThatCannotBeRegisteredStopsTheInstall) {
     EXPECT_EQ(std::string(SelfRegisterCalls()).find(Library(1)),
               std::string::npos);
   }
+  control_ = "the new control";
   SetUp();
   ReadLines("[Register]\r\n{app}\\NOT THERE.DLL\r\n");
   RecordingObserver observer;

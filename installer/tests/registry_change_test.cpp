@@ -6,33 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "installer/install_io.h"
-#include "installer/install_journal.h"
-#include "installer/install_run.h"
-#include "installer/setup_manifest_reader.h"
-#include "installer/tests/install_test_support.h"
-#include "installer/uninstall_log.h"
-#include "installer/uninstall_run.h"
+#include "installer/sha256.h"
+#include "installer/tests/section_install_fixture.h"
 #include "installer/uninstall_seal.h"
 #include "platform/registry.h"
-#include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // Names of their own, apart from the sample's: other tests install the
 // sample into the same Wine prefix meanwhile.
-class Report : public UninstallObserver {
- public:
-  void LogLine(const char* text) override { log += std::string(text) + "\n"; }
-  int AskRemoveShared(const char*) override { return kCannotAsk; }
-  std::string log;
-};
-
 const char kLines[] =
     "[Setup]\r\nTitle=ignored here\r\n"
     "[Registry]\r\n"
@@ -44,50 +27,6 @@ const char kLines[] =
     "HKLM, Software\\CoreTest\\Shared, Blob, binary, 01 02 03\r\n"
     "HKLM, Software\\Other, Existing, expand, %WINDIR%\\{{new}\r\n"
     "HKLM, Software\\Other, Gone, string, x, deletevalue\r\n";
-
-// Every key and value the lines touch, as text: what "exactly as before"
-// is compared on.
-std::string Snapshot() {
-  struct Place {
-    int32_t root;
-    const char* key;
-    const char* name;  // nullptr: the key only
-  } places[] = {
-      {kRegistryMachine, "Software\\CoreTest", nullptr},
-      {kRegistryMachine, "Software\\CoreTest\\Product", nullptr},
-      {kRegistryMachine, "Software\\CoreTest\\Product", "Path"},
-      {kRegistryMachine, "Software\\CoreTest\\Product\\Sub", nullptr},
-      {kRegistryClasses, ".cvt", nullptr},
-      {kRegistryClasses, ".cvt", ""},
-      {kRegistryUser, "Software\\CoreTest\\Product", nullptr},
-      {kRegistryUser, "Software\\CoreTest\\Product", "Runs"},
-      {kRegistryUser, "Software\\CoreTest\\Product", "Fresh"},
-      {kRegistryMachine, "Software\\CoreTest\\Shared", nullptr},
-      {kRegistryMachine, "Software\\CoreTest\\Shared", "Blob"},
-      {kRegistryMachine, "Software\\Other", nullptr},
-      {kRegistryMachine, "Software\\Other", "Existing"},
-      {kRegistryMachine, "Software\\Other", "Gone"},
-      {kRegistryMachine, "Software\\Other", "Mine"},
-  };
-  std::string text;
-  for (const Place& p : places) {
-    text += std::to_string(p.root) + "\\" + p.key;
-    if (!p.name) {
-      text += RegistryKeyExists(p.root, p.key) ? " key\n" : " -\n";
-      continue;
-    }
-    RegistryValue value;
-    int exists = 0;
-    EXPECT_TRUE(ReadRegistryValue(p.root, p.key, p.name, &value, &exists));
-    text += std::string(" [") + p.name + "] ";
-    text += exists ? std::to_string(value.type) + ":" +
-                         std::string(reinterpret_cast<char*>(value.bytes),
-                                     value.size)
-                   : "-";
-    text += "\n";
-  }
-  return text;
-}
 
 void Write(int32_t root, const char* key, const char* name, uint32_t type,
            const std::string& bytes) {
@@ -103,30 +42,11 @@ void Write(int32_t root, const char* key, const char* name, uint32_t type,
 
 std::string Text(const char* text) { return std::string(text) + '\0'; }
 
-class RegistryChangeTest : public ::testing::Test {
+class RegistryChangeTest : public SectionInstallTest {
  protected:
   void SetUp() override {
-    SetInstallFault(-1);
     Clear();
-    WriteDiskSet(scratch_.Path("set"), {{1, "root", "APP.EXE", "app"}});
-    std::string inf = scratch_.Path("set/DISK1/setup.inf");
-    char message[kManifestMessageRoom];
-    ASSERT_EQ(
-        ReadSetupManifest(inf.c_str(), manifest_, message, sizeof message), 1);
-    // SetUp runs again inside some tests: the lines are read afresh.
-    sections_.registry.Clear();
-    sections_.iniFiles.Clear();
-    char sectionMessage[kSectionMessageRoom];
-    ASSERT_TRUE(ReadSetupSectionsText(kLines, sizeof kLines - 1, &sections_,
-                                      sectionMessage, sizeof sectionMessage))
-        << sectionMessage;
-    WriteFile(scratch_.Path("engine.exe"), "MZ the engine");
-    strcpy(uninstall_.program, scratch_.Path("engine.exe").c_str());
-    strcpy(uninstall_.title, ("Velkor " + scratch_.Path()).c_str());
-    uninstall_.group[0] = uninstall_.startProgram[0] = '\0';
-    uninstall_.noIcons = 1;
-    UninstallKeyOf(uninstall_.title, key_, sizeof key_);
-    fs::create_directories(scratch_.Path("system"));
+    PrepareInstall({{1, "root", "APP.EXE", "app"}}, kLines);
     // What was there before: a value the keep line leaves, a value that is
     // replaced (longer than one journal record holds), one that goes.
     Write(kRegistryUser, "Software\\CoreTest\\Product", "Runs", kRegistryDword,
@@ -140,8 +60,7 @@ class RegistryChangeTest : public ::testing::Test {
     Write(kRegistryClasses, ".cvt", "", kRegistryString, Text("Old.Document"));
   }
   void TearDown() override {
-    SetInstallFault(-1);
-    RemoveUninstallEntry(key_);
+    SectionInstallTest::TearDown();
     Clear();
   }
   void Clear() {
@@ -150,22 +69,6 @@ class RegistryChangeTest : public ::testing::Test {
     RemoveRegistryTree(kRegistryUser, "Software\\CoreTest");
     RemoveRegistryTree(kRegistryClasses, ".cvt");
   }
-  std::string Target() { return scratch_.Path("velkor"); }
-  InstallOutcome Install(RecordingObserver& observer,
-                         const char* journal = nullptr) {
-    InstallPlaces places;
-    strcpy(places.target, Target().c_str());
-    strcpy(places.systemFolder, scratch_.Path("system").c_str());
-    places.ntFamily = 1;
-    ProductSections product = {&sections_, "", "", components_};
-    return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
-                      observer, journal, &uninstall_, &product);
-  }
-  UninstallOutcome Uninstall(Report& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left);
-  }
   std::string Value(int32_t root, const char* key, const char* name) {
     RegistryValue value;
     int exists = 0;
@@ -173,13 +76,48 @@ class RegistryChangeTest : public ::testing::Test {
     if (!exists) return "-";
     return std::string(reinterpret_cast<char*>(value.bytes), value.size);
   }
-
-  TestDirectory scratch_;
-  RecordArray manifest_{sizeof(ManifestEntry)};
-  SetupSections sections_;
-  uint32_t components_ = 0;  // those the install is given
-  UninstallSetup uninstall_;
-  char key_[kUninstallKeyMax + 1];
+  // Every key and value the lines touch.
+  std::string Snapshot() override {
+    struct Place {
+      int32_t root;
+      const char* key;
+      const char* name;  // nullptr: the key only
+    } places[] = {
+        {kRegistryMachine, "Software\\CoreTest", nullptr},
+        {kRegistryMachine, "Software\\CoreTest\\Product", nullptr},
+        {kRegistryMachine, "Software\\CoreTest\\Product", "Path"},
+        {kRegistryMachine, "Software\\CoreTest\\Product\\Sub", nullptr},
+        {kRegistryClasses, ".cvt", nullptr},
+        {kRegistryClasses, ".cvt", ""},
+        {kRegistryUser, "Software\\CoreTest\\Product", nullptr},
+        {kRegistryUser, "Software\\CoreTest\\Product", "Runs"},
+        {kRegistryUser, "Software\\CoreTest\\Product", "Fresh"},
+        {kRegistryMachine, "Software\\CoreTest\\Shared", nullptr},
+        {kRegistryMachine, "Software\\CoreTest\\Shared", "Blob"},
+        {kRegistryMachine, "Software\\Other", nullptr},
+        {kRegistryMachine, "Software\\Other", "Existing"},
+        {kRegistryMachine, "Software\\Other", "Gone"},
+        {kRegistryMachine, "Software\\Other", "Mine"},
+    };
+    std::string text;
+    for (const Place& p : places) {
+      text += std::to_string(p.root) + "\\" + p.key;
+      if (!p.name) {
+        text += RegistryKeyExists(p.root, p.key) ? " key\n" : " -\n";
+        continue;
+      }
+      RegistryValue value;
+      int exists = 0;
+      EXPECT_TRUE(ReadRegistryValue(p.root, p.key, p.name, &value, &exists));
+      text += std::string(" [") + p.name + "] ";
+      text += exists ? std::to_string(value.type) + ":" +
+                           std::string(reinterpret_cast<char*>(value.bytes),
+                                       value.size)
+                     : "-";
+      text += "\n";
+    }
+    return text;
+  }
 };
 
 TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
@@ -214,7 +152,7 @@ TEST_F(RegistryChangeTest, InstallWritesAndUninstallRemovesWhatItMade) {
       << record;
   EXPECT_NE(record.find("regvalue=HKLM,3,3,"), std::string::npos) << record;
 
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   // Gone: what the install made, the deletekey keys, the deletevalue value.
   EXPECT_FALSE(RegistryKeyExists(kRegistryMachine, "Software\\CoreTest"))
@@ -253,8 +191,8 @@ TEST_F(RegistryChangeTest, DoesOnlyTheLinesOfTheChosenComponents) {
   ASSERT_TRUE(ReadSetupSectionsText(lines, sizeof lines - 1, &sections, message,
                                     sizeof message, &choices))
       << message;
-  CopyRecords(sections_.registry, sections.registry);
-  CopyRecords(sections_.lineComponents, sections.lineComponents);
+  CopyRecords(sections_->registry, sections.registry);
+  CopyRecords(sections_->lineComponents, sections.lineComponents);
   components_ = 1;  // main
   RecordingObserver observer;
   ASSERT_EQ(Install(observer), kInstalled) << observer.Log();
@@ -267,7 +205,7 @@ TEST_F(RegistryChangeTest, DoesOnlyTheLinesOfTheChosenComponents) {
   std::string record = ReadFileBytes(Target() + "/" + kUninstallLogName);
   EXPECT_NE(record.find("\"Main\""), std::string::npos) << record;
   EXPECT_EQ(record.find("\"Help\""), std::string::npos) << record;
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   EXPECT_FALSE(RegistryKeyExists(kRegistryUser, parts)) << report.log;
 }
@@ -279,7 +217,7 @@ TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
         kRegistryString, Text("D:\\ELSEWHERE"));
   Write(kRegistryMachine, "Software\\CoreTest\\Shared", "Blob", kRegistryBinary,
         "\x01\x02\x04");
-  Report report;
+  UninstallReport report;
   ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
   EXPECT_EQ(Value(kRegistryMachine, "Software\\CoreTest\\Product", "Path"),
             Text("D:\\ELSEWHERE"));
@@ -303,61 +241,14 @@ TEST_F(RegistryChangeTest, UninstallKeepsWhatTheUserChangedAndNamesIt) {
 // written, a journal record), without and with a journal file: every key
 // and value is as it was, byte for byte.
 TEST_F(RegistryChangeTest, RollsBackExactlyAfterAFaultAtEachStep) {
-  const std::string before = Snapshot();
   for (bool withJournal : {false, true}) {
-    SCOPED_TRACE(withJournal ? "with a journal file" : "without");
-    std::string journalPath = scratch_.Path("install.jnl");
-    const char* journal = withJournal ? journalPath.c_str() : nullptr;
-    ResetInstallOperationCount();
-    {
-      RecordingObserver clean;
-      ASSERT_EQ(Install(clean, journal), kInstalled) << clean.Log();
-    }
-    const uint32_t operations = InstallOperationCount();
-    Report report;
-    ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-    Clear();
-    SetUp();
-    ASSERT_EQ(Snapshot(), before);
-    for (uint32_t fault = 0; fault < operations; ++fault) {
-      SCOPED_TRACE("fault at operation " + std::to_string(fault));
-      RecordingObserver observer;
-      SetInstallFault(static_cast<int32_t>(fault));
-      ASSERT_EQ(Install(observer, journal), kInstallFailed) << observer.Log();
-      SetInstallFault(-1);
-      EXPECT_EQ(Snapshot(), before) << observer.Log();
-      EXPECT_FALSE(fs::exists(Target()));
-      EXPECT_FALSE(fs::exists(journalPath)) << observer.Log();
-    }
+    ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(withJournal, false));
   }
 }
 
 TEST_F(RegistryChangeTest, AKilledInstallIsUndoneExactlyAtTheNextStart) {
-  const std::string before = Snapshot();
-  std::string journal = scratch_.Path("install.jnl");
-  ResetInstallOperationCount();
-  {
-    RecordingObserver clean;
-    ASSERT_EQ(Install(clean, journal.c_str()), kInstalled) << clean.Log();
-  }
-  const uint32_t operations = InstallOperationCount();
-  Report report;
-  ASSERT_EQ(Uninstall(report), kUninstalled) << report.log;
-  Clear();
-  SetUp();
   int changed = 0;
-  for (uint32_t fault = 0; fault < operations; ++fault) {
-    SCOPED_TRACE("killed at operation " + std::to_string(fault));
-    RecordingObserver observer;
-    SetInstallFault(static_cast<int32_t>(fault), 1);
-    ASSERT_EQ(Install(observer, journal.c_str()), kInstallFailed);
-    SetInstallFault(-1);
-    if (Snapshot() != before) ++changed;
-    RecordingObserver next;
-    ASSERT_EQ(RecoverInterruptedInstall(journal.c_str(), next), 1)
-        << next.Log();
-    EXPECT_EQ(Snapshot(), before) << next.Log();
-  }
+  ASSERT_NO_FATAL_FAILURE(FailAtEveryStep(true, true, &changed));
   EXPECT_GT(changed, 5);
 }
 
@@ -379,7 +270,7 @@ TEST_F(RegistryChangeTest, UninstallRefusesKeysTheInstallerNeverWrites) {
   char digest[65];
   FinishSha256(&sha, digest);
   ASSERT_EQ(WriteUninstallValue(key_, kLogDigestValue, digest), 1);
-  Report report;
+  UninstallReport report;
   Uninstall(report);
   EXPECT_TRUE(RegistryKeyExists(kRegistryMachine, "SYSTEM\\Velkor"))
       << report.log;

@@ -85,6 +85,31 @@ TEST(SectionLines, ExpandsPlaceholders) {
   EXPECT_FALSE(CheckPlaceholders("{app", message, sizeof message));
 }
 
+// Reads text as setup.ini. A case with an error must be refused naming
+// line `line` (0: the error names it) and holding the error; a good one
+// must be read. True when the caller has entries to look at.
+bool ReadsAsTheCaseSays(const std::string& text, int line, const char* error,
+                        SetupSections* sections,
+                        const InstallChoices* choices = nullptr) {
+  char message[kSectionMessageRoom] = "";
+  int read =
+      ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                            sections, message, sizeof message, choices);
+  if (error) {
+    EXPECT_FALSE(read);
+    if (line) {
+      EXPECT_NE(std::string(message).find("setup.ini line " +
+                                          std::to_string(line) + ": "),
+                std::string::npos)
+          << message;
+    }
+    EXPECT_NE(std::string(message).find(error), std::string::npos) << message;
+    return false;
+  }
+  EXPECT_TRUE(read) << message;
+  return read;
+}
+
 struct RegistryCase {
   const char* line;
   const char* error;  // nullptr: good; else a part of the message
@@ -144,20 +169,7 @@ TEST(RegistrySection, ReadsGoodLinesAndRefusesBadOnes) {
     SCOPED_TRACE(c.line);
     std::string text = std::string("[Registry]\r\n") + c.line + "\r\n";
     SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                              &sections, message, sizeof message);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find("setup.ini line 2: "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
+    if (!ReadsAsTheCaseSays(text, 2, c.error, &sections)) continue;
     ASSERT_EQ(sections.registry.Count(), 1u);
     RegistryEntry entry;
     sections.registry.GetRecord(&entry, 0);
@@ -216,20 +228,7 @@ TEST(IniSection, ReadsGoodLinesAndRefusesBadOnes) {
     SCOPED_TRACE(c.line);
     std::string text = std::string("[IniFiles]\n; a comment\n") + c.line;
     SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                              &sections, message, sizeof message);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
+    if (!ReadsAsTheCaseSays(text, 3, c.error, &sections)) continue;
     ASSERT_EQ(sections.iniFiles.Count(), 1u);
     IniEntry entry;
     sections.iniFiles.GetRecord(&entry, 0);
@@ -277,20 +276,7 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
       SCOPED_TRACE(std::string(heading) + " " + c.line);
       std::string text = std::string(heading) + "\n; a comment\n" + c.line;
       SetupSections sections;
-      char message[kSectionMessageRoom] = "";
-      int read =
-          ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                                &sections, message, sizeof message);
-      if (c.error) {
-        EXPECT_FALSE(read);
-        EXPECT_NE(std::string(message).find("setup.ini line 3: "),
-                  std::string::npos)
-            << message;
-        EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-            << message;
-        continue;
-      }
-      ASSERT_TRUE(read) << message;
+      if (!ReadsAsTheCaseSays(text, 3, c.error, &sections)) continue;
       const RecordArray& read_into =
           heading[1] == 'D' ? sections.deletes : sections.uninstallDeletes;
       ASSERT_EQ(read_into.Count(), 1u);
@@ -300,6 +286,34 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
       read_into.GetRecord(&entry, 0);
       EXPECT_EQ(entry.line, 3);
     }
+  }
+}
+
+const DeleteCase kRegisterLines[] = {
+    {"{sys}\\VLKCTL.OCX", nullptr},
+    {"  {app}\\PLUG INS\\VLKVIEW.DLL  ", nullptr},
+    {"\"{app}\\A, B.DLL\"", nullptr},
+    // Refused.
+    {"{sys}\\VLKCTL.OCX, {sys}\\VLKAUX.DLL", "one library"},
+    {"\"\"", "names no file"},
+    {"{app}\\", "names no file"},
+    {"{app}\\..\\..\\WINDOWS\\SYSTEM\\OLE32.DLL", "\"..\""},
+    {"{app}\\*.OCX", "without wildcards"},
+    {"{sys}\\VLK?.OCX", "without wildcards"},
+    {"{system}\\VLKCTL.OCX", "unknown placeholder"},
+};
+
+TEST(RegisterSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const DeleteCase& c : kRegisterLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[Register]\n; FILE\n") + c.line;
+    SetupSections sections;
+    if (!ReadsAsTheCaseSays(text, 3, c.error, &sections)) continue;
+    ASSERT_EQ(sections.registrations.Count(), 1u);
+    EXPECT_EQ(sections.deletes.Count(), 0u);
+    RegisterEntry entry;
+    sections.registrations.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
   }
 }
 
@@ -392,20 +406,7 @@ TEST(ComponentSuffix, BelongsTheLineToItsComponents) {
     SCOPED_TRACE(std::string(c.heading) + " " + c.line);
     std::string text = std::string(c.heading) + "\n; a comment\n" + c.line;
     SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                              &sections, message, sizeof message, &choices);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
+    if (!ReadsAsTheCaseSays(text, 3, c.error, &sections, &choices)) continue;
     char field[kSectionFieldRoom];
     EXPECT_STREQ(LastField(sections, c.heading, field), c.text);
     // Done exactly when one of its components is chosen.
@@ -493,47 +494,6 @@ TEST(ComponentSuffix, SelectsTheChosenEntriesOfEverySection) {
   }
 }
 
-const DeleteCase kRegisterLines[] = {
-    {"{sys}\\VLKCTL.OCX", nullptr},
-    {"  {app}\\PLUG INS\\VLKVIEW.DLL  ", nullptr},
-    {"\"{app}\\A, B.DLL\"", nullptr},
-    // Refused.
-    {"{sys}\\VLKCTL.OCX, {sys}\\VLKAUX.DLL", "one library"},
-    {"\"\"", "names no file"},
-    {"{app}\\", "names no file"},
-    {"{app}\\..\\..\\WINDOWS\\SYSTEM\\OLE32.DLL", "\"..\""},
-    {"{app}\\*.OCX", "without wildcards"},
-    {"{sys}\\VLK?.OCX", "without wildcards"},
-    {"{system}\\VLKCTL.OCX", "unknown placeholder"},
-};
-
-TEST(RegisterSection, ReadsGoodLinesAndRefusesBadOnes) {
-  for (const DeleteCase& c : kRegisterLines) {
-    SCOPED_TRACE(c.line);
-    std::string text = std::string("[Register]\n; FILE\n") + c.line;
-    SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
-                              &sections, message, sizeof message);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find("setup.ini line 3: "),
-                std::string::npos)
-          << message;
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
-    ASSERT_EQ(sections.registrations.Count(), 1u);
-    EXPECT_EQ(sections.deletes.Count(), 0u);
-    RegisterEntry entry;
-    sections.registrations.GetRecord(&entry, 0);
-    EXPECT_EQ(entry.line, 3);
-  }
-}
-
 struct FileCase {
   const char* text;
   const char* error;  // nullptr: good
@@ -562,17 +522,7 @@ TEST(SetupSections, ReadsTheFileAndNamesTheBadLine) {
   for (const FileCase& c : kFiles) {
     SCOPED_TRACE(c.text);
     SetupSections sections;
-    char message[kSectionMessageRoom] = "";
-    int read =
-        ReadSetupSectionsText(c.text, static_cast<uint32_t>(strlen(c.text)),
-                              &sections, message, sizeof message);
-    if (c.error) {
-      EXPECT_FALSE(read);
-      EXPECT_NE(std::string(message).find(c.error), std::string::npos)
-          << message;
-      continue;
-    }
-    ASSERT_TRUE(read) << message;
+    if (!ReadsAsTheCaseSays(c.text, 0, c.error, &sections)) continue;
     EXPECT_EQ(sections.registry.Count(), c.entries);
   }
 }
