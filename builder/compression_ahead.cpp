@@ -8,11 +8,13 @@
 
 #include "builder/build_context.h"
 #include "builder/outside_command.h"
+#include "builder/program_tree.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/program_start.h"
 #include "platform/threads.h"
+#include "support/directory_path.h"
 
 namespace {
 
@@ -56,19 +58,17 @@ struct Ahead {
 
 Ahead ahead;
 
-void ListDirectory(const std::string& full, const std::string& relative) {
-  std::string pattern = full + kPathSeparator + "*.*";
-  FileSearch search;
-  FileEntry entry;
-  for (int found = search.FindFirst(pattern.c_str(), &entry); found == 0;
-       found = search.FindNext(&entry)) {
-    if (entry.name[0] == '.') continue;
-    if (entry.attributes & kDirectoryAttribute)
-      ListDirectory(full + kPathSeparator + entry.name,
-                    relative + kPathSeparator + entry.name);
-    else
-      ahead.files.push_back({relative, entry.name});
-  }
+// The files of the program tree, listed by the walk that is to take them,
+// so that the two agree unless the tree changes in between.
+void ListProgramTree() {
+  char start[kPathRoom];
+  if (!GetWorkingDirectory(start, sizeof start)) return;
+  WalkProgramTree(TreeWalk::kList,
+                  [](const FileEntry& entry, const TreePlace& place) {
+                    ahead.files.push_back({place.nativeRelative, entry.name});
+                    return 1;
+                  });
+  ChangeDirectory(start);
 }
 
 // "<base>\TEMP\ahead\<slot>": the folder of one slot (from 1). Folders of
@@ -277,11 +277,7 @@ void StartCompressionsAhead(uint32_t jobs) {
       return;
     }
   }
-  if (PathExists("system"))
-    ListDirectory(base + kPathSeparator + "system", "system");
-  if (PathExists("ntsys32"))
-    ListDirectory(base + kPathSeparator + "ntsys32", "ntsys32");
-  ListDirectory(base + kPathSeparator + "root", "root");
+  ListProgramTree();
   // Side by side, each compressor takes its share of the processors.
   if (getenv("COMPRESS_THREADS") == nullptr) {
     char set[32];

@@ -8,6 +8,7 @@
 
 #include "builder/build_context.h"
 #include "builder/directory_walk.h"
+#include "builder/program_tree.h"
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
@@ -123,18 +124,22 @@ static int CheckDirectory(const std::string& shownPath, size_t depthRoom,
   return 1;
 }
 
+// Checks the folder tree below the base directory (with files only, its
+// plain files alone).
+static int CheckTree(const char* tree, int filesOnly) {
+  if (!PathExists(tree)) return 1;
+  std::string shownPath = std::string(baseDirectory) + kPathSeparator + tree;
+  std::vector<Holder> holders;
+  return InsideDirectory(tree, EnterFailure::kPassOver, [&] {
+    return CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly,
+                          &holders);
+  });
+}
+
 int CheckSourceNames() {
-  static const char* const kTrees[] = {"setup", "system", "ntsys32", "root"};
-  for (const char* tree : kTrees) {
-    if (!PathExists(tree)) continue;
-    std::string shownPath = std::string(baseDirectory) + kPathSeparator + tree;
-    int filesOnly = strcmp(tree, "setup") == 0;
-    std::vector<Holder> holders;
-    int checked = InsideDirectory(tree, EnterFailure::kPassOver, [&] {
-      return CheckDirectory(shownPath, kPathRoom - 1 - strlen(tree), filesOnly,
-                            &holders);
-    });
-    if (!checked) return 0;
+  if (!CheckTree("setup", 1)) return 0;
+  for (const ProgramTree& tree : kProgramTrees) {
+    if (!CheckTree(tree.name, 0)) return 0;
   }
   return 1;
 }

@@ -5,33 +5,11 @@
 
 #include "builder/build_context.h"
 #include "builder/compression_ahead.h"
-#include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/disk_workspace.h"
 #include "builder/outside_command.h"
 #include "builder/setup_manifest.h"
 #include "support/directory_path.h"
-
-// The place of the directory name inside outer.
-static int EnterPlace(const TreePlace& outer, const char* name,
-                      TreePlace* inner) {
-  size_t length = strlen(outer.relative);
-  size_t needed = length + (length ? 1 : 0) + strlen(name);
-  if (needed >= sizeof inner->relative) {
-    ReportError("The relative directory is longer than %u characters: %s\\%s",
-                static_cast<unsigned>(kPathRoom - 1), outer.relative, name);
-    return 0;
-  }
-  *inner = outer;
-  if (length) {
-    inner->relative[length] = '\\';
-    inner->nativeRelative[length] = kPathSeparator;
-    ++length;
-  }
-  strcpy(inner->relative + length, name);
-  strcpy(inner->nativeRelative + length, name);
-  return 1;
-}
 
 int PackProgramTree(uint32_t compressionJobs) {
   char root[kPathRoom];
@@ -49,33 +27,16 @@ int PackProgramTree(uint32_t compressionJobs) {
                 static_cast<unsigned>(kPathRoom - 1));
     return 0;
   }
-  TreePlace top;
-  top.relative[0] = '\0';
-  top.nativeRelative[0] = '\0';
   StartCompressionsAhead(compressionJobs);
   // However the walk ends, no compression of it runs on.
   struct EndAhead {
     ~EndAhead() { EndCompressionsAhead(); }
   } endAhead;
-  if (PathExists("system") && !WalkDirectory("system", top)) return 0;
-  if (PathExists("ntsys32") && !WalkDirectory("ntsys32", top)) return 0;
-  int walked = WalkDirectory("root", top);
+  int walked = WalkProgramTree(TreeWalk::kBuild, PlaceFile);
   ChangeDirectory(start);
   if (!walked) return 0;
   EndCompressionsAhead();
   return WriteManifest();
-}
-
-int WalkDirectory(const char* name, const TreePlace& outer) {
-  return InsideDirectory(name, EnterFailure::kReport, [&] {
-    TreePlace inner;
-    if (!EnterPlace(outer, name, &inner)) return 0;
-    return VisitEntries([&](const FileEntry& entry) {
-      if (entry.attributes & kDirectoryAttribute)
-        return WalkDirectory(entry.name, inner);
-      return PlaceFile(entry, inner);
-    });
-  });
 }
 
 static int OpenDisk(int32_t diskIndex, const char* fileName) {

@@ -2,20 +2,11 @@
 
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
+#include "installer/path_text.h"
 #include "platform/shortcuts.h"
 #include "platform/system_files.h"
 
 namespace {
-
-// "C:\..." or "\\server\share\...": a relative target would land wherever
-// the working folder happens to be.
-int IsFullPath(const char* path) {
-  char drive = UpperAscii(path[0]);
-  if (drive >= 'A' && drive <= 'Z' && path[1] == ':' && path[2] == '\\') {
-    return 1;
-  }
-  return path[0] == '\\' && path[1] == '\\' && path[2] && path[2] != '\\';
-}
 
 int FillPlaces(const EngineSetup& setup, const char* target,
                InstallPlaces* places) {

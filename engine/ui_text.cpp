@@ -30,12 +30,3 @@ int TrimFolder(const char* text, char* out, int room) {
   lstrcpynA(out, text, length + 1);
   return 1;
 }
-
-int IsFullPath(const char* path) {
-  char drive = path[0];
-  bool letter =
-      (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
-  if (letter && path[1] == ':' && path[2] == '\\') return 1;
-  return path[0] == '\\' && path[1] == '\\' && path[2] != '\0' &&
-         path[2] != '\\';
-}

@@ -10,7 +10,3 @@ void FormatKilobytes(unsigned long long bytes, char* out);
 // and without a trailing backslash unless it follows a drive ("C:\").
 // 0 when it does not fit.
 int TrimFolder(const char* text, char* out, int room);
-
-// 1 for a full path: a drive letter, a colon and a backslash ("C:\...") or a
-// network path ("\\server\share...").
-int IsFullPath(const char* path);

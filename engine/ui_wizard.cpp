@@ -28,6 +28,7 @@
 #include "engine/ui_text_pages.h"
 #include "engine/ui_wizard_state.h"
 #include "installer/message_table.h"
+#include "installer/path_text.h"
 
 namespace {
 

@@ -47,6 +47,75 @@ int WriteExpanded(void* context, const uint8_t* data, uint32_t size) {
   return 1;
 }
 
+// One file's expansion, handed to the journal's PlaceNewFile: the source
+// is open; what became of it is kept in result.
+struct Expansion {
+  ReadState in;
+  const char* sourcePath;
+  const ManifestEntry* entry;
+  const char* targetPath;
+  InstallObserver* observer;
+  ExpansionProgress* progress;
+  int keepNewer;
+  int filled;  // the new file was made and handed to FillExpanded
+  ExpansionResult result;
+};
+
+// Expands the source into the new file, closes both, and judges the result:
+// 1 to place the file.
+int FillExpanded(void* context, FileHandle file, const char* temporary) {
+  Expansion* e = static_cast<Expansion*>(context);
+  InstallObserver& observer = *e->observer;
+  e->filled = 1;
+  WriteState out = {file, &observer, e->progress, 0, 0};
+  SzddSource source = {&e->in, ReadCompressed};
+  SzddSink sink = {&out, WriteExpanded};
+  SzddHeaderInfo header = {0, 0};
+  SzddStatus status = DecodeSzdd(source, sink, &header);
+  CloseFile(e->in.file);
+
+  ExpansionResult result = ExpansionResult::kDone;
+  if (out.cancelled) {
+    result = ExpansionResult::kCancelled;
+  } else if (out.failed || status == SzddStatus::kNoMemory) {
+    LogFormatted(observer, "cannot write %s", e->targetPath);
+    result = ExpansionResult::kFailed;
+  } else if (status != SzddStatus::kOk) {
+    LogFormatted(observer, "%s is damaged: %s", e->sourcePath,
+                 e->in.failed ? "read error" : DescribeSzddStatus(status));
+    result = ExpansionResult::kDamaged;
+  } else if (header.length != e->entry->size) {
+    LogFormatted(observer, "%s is damaged: %s", e->sourcePath,
+                 "its size differs from the one setup.inf gives");
+    result = ExpansionResult::kDamaged;
+  } else if (!InstallSetWriteDate(file, e->entry->year, e->entry->month,
+                                  e->entry->day)) {
+    LogFormatted(observer, "cannot set the date of %s", e->targetPath);
+    result = ExpansionResult::kFailed;
+  }
+  if (!InstallClose(file) && result == ExpansionResult::kDone) {
+    LogFormatted(observer, "cannot write %s", e->targetPath);
+    result = ExpansionResult::kFailed;
+  }
+  if (result == ExpansionResult::kDone && e->keepNewer) {
+    PathFacts facts;
+    if (ReadPathFacts(e->targetPath, &facts) && facts.kind == PathKind::kFile) {
+      SystemFileChoice choice = ChooseSystemFile(ReadFileStamp(e->targetPath),
+                                                 ReadFileStamp(temporary));
+      if (choice != SystemFileChoice::kReplace) {
+        LogFormatted(observer,
+                     choice == SystemFileChoice::kKeepNewer
+                         ? "kept %s: the file there is newer"
+                         : "kept %s: the file there is as new",
+                     e->targetPath);
+        result = ExpansionResult::kKept;
+      }
+    }
+  }
+  e->result = result;
+  return result == ExpansionResult::kDone;
+}
+
 }  // namespace
 
 ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
@@ -58,80 +127,30 @@ ExpansionResult ExpandFile(const char* sourcePath, const ManifestEntry& entry,
   observer.ShowProgress(progress.report);
   if (observer.CancelRequested()) return ExpansionResult::kCancelled;
 
-  ReadState in = {OpenFileForReading(sourcePath), 0};
-  if (in.file == kNoFile) {
-    LogFormatted(observer, "cannot read %s%s", sourcePath, "");
+  Expansion e = {{OpenFileForReading(sourcePath), 0},
+                 sourcePath,
+                 &entry,
+                 targetPath,
+                 &observer,
+                 &progress,
+                 keepNewer,
+                 0,
+                 ExpansionResult::kFailed};
+  if (e.in.file == kNoFile) {
+    LogFormatted(observer, "cannot read %s", sourcePath);
     return ExpansionResult::kDamaged;
   }
-  char temporary[kJournalPathRoom];
-  if (!journal.NoteFilesBeside(targetPath, observer)) {
-    CloseFile(in.file);
-    return ExpansionResult::kFailed;
+  if (journal.PlaceNewFile(targetPath, FillExpanded, &e, observer)) {
+    return ExpansionResult::kDone;
   }
-  WriteState out = {
-      InstallCreateFileBeside(targetPath, temporary, sizeof temporary),
-      &observer, &progress, 0, 0};
-  if (out.file == kNoFile) {
-    CloseFile(in.file);
-    LogFormatted(observer, "cannot create a file in the folder of %s%s",
-                 targetPath, "");
-    return ExpansionResult::kFailed;
+  if (!e.filled) {
+    CloseFile(e.in.file);
+  } else if (e.result == ExpansionResult::kDone) {
+    e.result = ExpansionResult::kFailed;  // it could not be placed
   }
-
-  SzddSource source = {&in, ReadCompressed};
-  SzddSink sink = {&out, WriteExpanded};
-  SzddHeaderInfo header = {0, 0};
-  SzddStatus status = DecodeSzdd(source, sink, &header);
-  CloseFile(in.file);
-
-  ExpansionResult result = ExpansionResult::kDone;
-  if (out.cancelled) {
-    result = ExpansionResult::kCancelled;
-  } else if (out.failed || status == SzddStatus::kNoMemory) {
-    LogFormatted(observer, "cannot write %s%s", targetPath, "");
-    result = ExpansionResult::kFailed;
-  } else if (status != SzddStatus::kOk) {
-    LogFormatted(observer, "%s is damaged: %s", sourcePath,
-        in.failed ? "read error" : DescribeSzddStatus(status));
-    result = ExpansionResult::kDamaged;
-  } else if (header.length != entry.size) {
-    LogFormatted(observer, "%s is damaged: %s", sourcePath,
-        "its size differs from the one setup.inf gives");
-    result = ExpansionResult::kDamaged;
-  } else if (!InstallSetWriteDate(out.file, entry.year, entry.month,
-                                  entry.day)) {
-    LogFormatted(observer, "cannot set the date of %s%s", targetPath, "");
-    result = ExpansionResult::kFailed;
-  }
-  if (!InstallClose(out.file) && result == ExpansionResult::kDone) {
-    LogFormatted(observer, "cannot write %s%s", targetPath, "");
-    result = ExpansionResult::kFailed;
-  }
-  if (result == ExpansionResult::kDone && keepNewer) {
-    PathFacts facts;
-    if (ReadPathFacts(targetPath, &facts) && facts.kind == PathKind::kFile) {
-      SystemFileChoice choice =
-          ChooseSystemFile(ReadFileStamp(targetPath), ReadFileStamp(temporary));
-      if (choice != SystemFileChoice::kReplace) {
-        LogFormatted(observer,
-            choice == SystemFileChoice::kKeepNewer
-                ? "kept %s: the file there is newer%s"
-                : "kept %s: the file there is as new%s",
-            targetPath, "");
-        result = ExpansionResult::kKept;
-      }
-    }
-  }
-  if (result == ExpansionResult::kDone &&
-      !journal.PlaceFile(temporary, targetPath, observer)) {
-    result = ExpansionResult::kFailed;
-  }
-  if (result == ExpansionResult::kKept) {
-    InstallTidyDelete(temporary);
-  } else if (result != ExpansionResult::kDone) {
-    InstallTidyDelete(temporary);
-    // A retry starts the file's bytes over.
+  // A retry starts the file's bytes over; a file kept is done with.
+  if (e.result != ExpansionResult::kKept) {
     progress.report.bytesDone = startBytes;
   }
-  return result;
+  return e.result;
 }

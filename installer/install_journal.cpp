@@ -1,8 +1,10 @@
 #include "installer/install_journal.h"
 
+#include "installer/formatted_log_line.h"
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
+#include "installer/path_text.h"
 #include "installer/uninstall_seal.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
@@ -10,22 +12,6 @@
 #include "platform/uninstall_entry.h"
 
 namespace {
-
-// The parent of a path, or 0 when it has none ("C:", "C:\", "\", "").
-int ParentOf(const char* path, char* parent, uint32_t room) {
-  if (!CopyText(parent, room, path)) return 0;
-  uint32_t n = TextLength(parent);
-  while (n > 0 && parent[n - 1] != '\\' && parent[n - 1] != '/') --n;
-  if (n == 0) return 0;
-  // "C:\X" -> "C:\", "\X" -> "\": a root keeps its separator.
-  if (n == 1 || (n == 3 && parent[1] == ':')) {
-    if (parent[n] == '\0') return 0;
-    parent[n] = '\0';
-    return 1;
-  }
-  parent[n - 1] = '\0';
-  return 1;
-}
 
 // Someone protected this file: it is not ours to replace.
 int IsReadOnly(const char* path) {
@@ -100,7 +86,8 @@ int InstallJournal::MakeFolders(const char* path, InstallObserver& observer) {
     return 0;
   }
   char parent[kJournalPathRoom];
-  if (ParentOf(path, parent, sizeof parent) && !MakeFolders(parent, observer)) {
+  if (CopyText(parent, sizeof parent, path) && CutToParent(parent) &&
+      !MakeFolders(parent, observer)) {
     return 0;
   }
   if (!Append(JournalAction::kMadeFolder, path, "", observer)) return 0;
@@ -115,6 +102,31 @@ int InstallJournal::MakeFolders(const char* path, InstallObserver& observer) {
 int InstallJournal::NoteFilesBeside(const char* target,
                                     InstallObserver& observer) {
   return Append(JournalAction::kTemporaryFile, target, "", observer);
+}
+
+int InstallJournal::ReserveKeptName(const char* target, const char* noRoom,
+                                    char (&kept)[kJournalPathRoom],
+                                    InstallObserver& observer) {
+  if (!NoteFilesBeside(target, observer)) return 0;
+  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
+  if (placeholder == kNoFile) {
+    LogJournalPath(observer, noRoom, target);
+    return 0;
+  }
+  CloseFile(placeholder);
+  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
+    InstallTidyDelete(kept);
+    return 0;
+  }
+  return 1;
+}
+
+int InstallJournal::NoteAside(JournalAction action, const char* target,
+                              const char* kept, InstallObserver& observer) {
+  if (Append(action, target, kept, observer)) return 1;
+  // Not known on disk: put it back at once.
+  InstallTidyMove(kept, target);
+  return 0;
 }
 
 int InstallJournal::PlaceFile(const char* temporary, const char* target,
@@ -143,15 +155,8 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
   // The old file goes aside under a fresh name beside it, whole: moving it
   // back restores it byte for byte.
   char kept[kJournalPathRoom];
-  if (!NoteFilesBeside(target, observer)) return 0;
-  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
-  if (placeholder == kNoFile) {
-    LogJournalPath(observer, "cannot make room to keep the old %s", target);
-    return 0;
-  }
-  CloseFile(placeholder);
-  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
-    InstallTidyDelete(kept);
+  if (!ReserveKeptName(target, "cannot make room to keep the old %s", kept,
+                       observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(target, kept)) {
@@ -169,14 +174,30 @@ int InstallJournal::PlaceFile(const char* temporary, const char* target,
     LogJournalPath(observer, "cannot replace %s", target);
     return 0;
   }
-  if (!Append(JournalAction::kMovedAside, target, kept, observer)) {
-    // Not known on disk: put it back at once.
-    InstallTidyMove(kept, target);
+  if (!NoteAside(JournalAction::kMovedAside, target, kept, observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(temporary, target)) {
     LogJournalPath(observer, "cannot put %s in place", target);
     return 0;  // the records bring the old file back on rollback
+  }
+  return 1;
+}
+
+int InstallJournal::PlaceNewFile(const char* target, FillNewFile fill,
+                                 void* context, InstallObserver& observer) {
+  char temporary[kJournalPathRoom];
+  if (!NoteFilesBeside(target, observer)) return 0;
+  FileHandle file =
+      InstallCreateFileBeside(target, temporary, sizeof temporary);
+  if (file == kNoFile) {
+    LogFormatted(observer, "cannot create a file in the folder of %s", target);
+    return 0;
+  }
+  if (!fill(context, file, temporary) ||
+      !PlaceFile(temporary, target, observer)) {
+    InstallTidyDelete(temporary);
+    return 0;
   }
   return 1;
 }
@@ -189,15 +210,7 @@ int InstallJournal::DeleteAside(const char* target, InstallObserver& observer) {
   // Kept as a replaced file's old copy is: rollback moves it back, the
   // commit deletes it; the uninstall log has no line for it.
   char kept[kJournalPathRoom];
-  if (!NoteFilesBeside(target, observer)) return 0;
-  FileHandle placeholder = InstallCreateFileBeside(target, kept, sizeof kept);
-  if (placeholder == kNoFile) {
-    LogJournalPath(observer, "cannot make room to keep %s", target);
-    return 0;
-  }
-  CloseFile(placeholder);
-  if (!Append(JournalAction::kReplacedFile, target, kept, observer)) {
-    InstallTidyDelete(kept);
+  if (!ReserveKeptName(target, "cannot make room to keep %s", kept, observer)) {
     return 0;
   }
   if (!InstallMoveIntoPlace(target, kept)) {
@@ -205,8 +218,7 @@ int InstallJournal::DeleteAside(const char* target, InstallObserver& observer) {
     LogJournalPath(observer, "cannot delete %s", target);
     return 0;
   }
-  if (!Append(JournalAction::kDeletedAside, target, kept, observer)) {
-    InstallTidyMove(kept, target);
+  if (!NoteAside(JournalAction::kDeletedAside, target, kept, observer)) {
     return 0;
   }
   LogJournalPath(observer, "deleted %s", target);

@@ -43,6 +43,14 @@ class InstallJournal {
   // then stays where it was, for the caller to delete.
   int PlaceFile(const char* temporary, const char* target,
                 InstallObserver& observer);
+  // Writes a new file for target and moves it into place: the file is made
+  // beside target (noted first, see NoteFilesBeside) and handed open to
+  // fill, which writes and closes it and gives 1 to place it (PlaceFile) or
+  // 0, after its own log line, to drop it. 1 when placed; otherwise 0, with
+  // a log line, and the new file is deleted.
+  using FillNewFile = int (*)(void* context, FileHandle file, const char* path);
+  int PlaceNewFile(const char* target, FillNewFile fill, void* context,
+                   InstallObserver& observer);
   // Deletes the file at target by putting it aside beside its place, kept
   // until the install commits and moved back on rollback. 1 when done; 0
   // (and a log line) when it is read-only or cannot be moved.
@@ -100,6 +108,15 @@ class InstallJournal {
  private:
   int Append(JournalAction action, const char* path, const char* kept,
              InstallObserver& observer);
+  // The two halves of putting the file at target aside, whole, for a
+  // rollback to move back: a fresh name beside it, made and recorded (a log
+  // line with noRoom when it cannot be made), and, once the file is moved
+  // there, the record of why (the file is moved back when that fails).
+  int ReserveKeptName(const char* target, const char* noRoom,
+                      char (&kept)[kJournalPathRoom],
+                      InstallObserver& observer);
+  int NoteAside(JournalAction action, const char* target, const char* kept,
+                InstallObserver& observer);
   void EndFile();
 
   RecordArray records_;

@@ -9,6 +9,7 @@
 #include "installer/install_io.h"
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
+#include "installer/path_text.h"
 #include "installer/register_change.h"
 #include "installer/registry_change.h"
 #include "installer/setup_manifest_reader.h"
@@ -43,16 +44,7 @@ int ExistingAncestor(const char* path, char* folder, uint32_t room) {
     if (ReadPathFacts(folder, &facts) && facts.kind == PathKind::kDirectory) {
       return 1;
     }
-    uint32_t n = TextLength(folder);
-    while (n > 0 && folder[n - 1] != '\\' && folder[n - 1] != '/') --n;
-    if (n == 0) return 0;
-    // Keep a root's own separator: "C:\", "/".
-    if (n == 1 || (n == 3 && folder[1] == ':')) {
-      if (folder[n] == '\0') return 0;
-      folder[n] = '\0';
-    } else {
-      folder[n - 1] = '\0';
-    }
+    if (!CutToParent(folder)) return 0;
   }
 }
 

@@ -39,8 +39,6 @@ int AppendPathPart(char* path, uint32_t room, const char* part) {
   return 1;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 int SameText(const char* a, const char* b) {
   for (; *a && *a == *b; ++a, ++b) {
   }
@@ -48,9 +46,7 @@ int SameText(const char* a, const char* b) {
 }
 
 int SameTextNoCase(const char* a, const char* b) {
-  for (; *a && UpperAscii(*a) == UpperAscii(*b); ++a, ++b) {
-  }
-  return UpperAscii(*a) == UpperAscii(*b);
+  return SameTextButCase(a, b);
 }
 
 int SamePrefixNoCase(const char* a, const char* b, uint32_t count) {

@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstdint>
 
+// UpperAscii, the one case fold, for every user of these texts.
+#include "platform/ascii_case.h"
+
 uint32_t TextLength(const char* text);
 // 1 when source fitted in room bytes (with its zero); else 0 and "" in
 // destination.
@@ -19,7 +22,6 @@ int SameText(const char* a, const char* b);
 int SameTextNoCase(const char* a, const char* b);
 // Compares the first count bytes of a and b without regard to case.
 int SamePrefixNoCase(const char* a, const char* b, uint32_t count);
-char UpperAscii(char c);
 
 // A small printf: %s, %d, %u (unsigned int), %U (unsigned long long), %%.
 // 1 when the result fitted; else 0 and "" in destination. Texts are

@@ -54,6 +54,21 @@ int MakeProgmanShortcut(const UninstallSetup& setup, const char* target,
                          journal, observer);
 }
 
+// The earlier shortcut at link, copied into the new file that replaces it.
+struct ShortcutCopy {
+  const char* link;
+  InstallObserver* observer;
+};
+
+int FillShortcutCopy(void* context, FileHandle file, const char* path) {
+  ShortcutCopy* copy = static_cast<ShortcutCopy*>(context);
+  if (!InstallClose(file) || !CopyOneFile(copy->link, path)) {
+    LogFormatted(*copy->observer, "cannot copy %s", copy->link);
+    return 0;
+  }
+  return 1;
+}
+
 // The Start-menu shortcut: saved in its place, for the shell (and Wine's
 // menu builder) learns of a shortcut as it is saved and reads it there. An
 // earlier install's shortcut is first replaced by a copy of itself through
@@ -102,20 +117,8 @@ int MakeShortcut(const UninstallSetup& setup, const char* target,
       return MakeProgmanShortcut(setup, target, journal, observer);
     }
   } else {
-    char temporary[kJournalPathRoom];
-    if (!journal.NoteFilesBeside(link, observer)) return 0;
-    FileHandle out = InstallCreateFileBeside(link, temporary, sizeof temporary);
-    if (out == kNoFile) {
-      LogFormatted(observer, "cannot create a file in the folder of %s", link);
-      return 0;
-    }
-    if (!InstallClose(out) || !CopyOneFile(link, temporary)) {
-      InstallTidyDelete(temporary);
-      LogFormatted(observer, "cannot copy %s", link);
-      return 0;
-    }
-    if (!journal.PlaceFile(temporary, link, observer)) {
-      InstallTidyDelete(temporary);
+    ShortcutCopy copy = {link, &observer};
+    if (!journal.PlaceNewFile(link, FillShortcutCopy, &copy, observer)) {
       return 0;
     }
     // Undone, the roll-back brings the earlier shortcut back.
@@ -256,6 +259,45 @@ int WriteLog(FileHandle out, const char* key, const char* title,
   return ok;
 }
 
+// What the uninstaller's two files are written from.
+struct UninstallFiles {
+  const UninstallSetup* setup;
+  const char* key;
+  const char* program;  // UNINSTAL.EXE in the target
+  const char* logPath;
+  char* digest;  // the log's, once written
+  InstallJournal* journal;
+  uint32_t installRecords;  // the records the log's section is made from
+  InstallObserver* observer;
+};
+
+// 1 when the file closed whole after a write that went well (ok); else a log
+// line for path.
+int ClosedWhole(FileHandle file, int ok, const char* path,
+                InstallObserver& observer) {
+  if (!InstallClose(file) || !ok) {
+    LogFormatted(observer, "cannot write %s", path);
+    return 0;
+  }
+  return 1;
+}
+
+int FillUninstaller(void* context, FileHandle file, const char*) {
+  UninstallFiles* f = static_cast<UninstallFiles*>(context);
+  const UninstallSetup& setup = *f->setup;
+  int ok =
+      AppendFileTo(file, setup.program, *f->observer) &&
+      (!setup.trailer || InstallWrite(file, setup.trailer, setup.trailerSize));
+  return ClosedWhole(file, ok, f->program, *f->observer);
+}
+
+int FillUninstallLog(void* context, FileHandle file, const char*) {
+  UninstallFiles* f = static_cast<UninstallFiles*>(context);
+  int ok = WriteLog(file, f->key, f->setup->title, f->program, f->logPath,
+                    f->installRecords, *f->journal, *f->observer, f->digest);
+  return ClosedWhole(file, ok, f->logPath, *f->observer);
+}
+
 }  // namespace
 
 int RecordForUninstall(const UninstallSetup& setup, const char* target,
@@ -280,36 +322,13 @@ int RecordForUninstall(const UninstallSetup& setup, const char* target,
   uint32_t installRecords = journal.Count();
   // Each file written beside its place, then moved there through the
   // journal: UNINSTAL.EXE, a copy of this program, then the log.
-  for (int step = 0; step < 2; ++step) {
-    const char* path = step == 0 ? program : logPath;
-    char temporary[kJournalPathRoom];
-    if (!journal.NoteFilesBeside(path, observer)) return 0;
-    FileHandle out = InstallCreateFileBeside(path, temporary, sizeof temporary);
-    if (out == kNoFile) {
-      LogFormatted(observer, "cannot create a file in the folder of %s", path);
-      return 0;
-    }
-    int ok = step == 0 ? AppendFileTo(out, setup.program, observer) &&
-                             (!setup.trailer || InstallWrite(out, setup.trailer,
-                                                             setup.trailerSize))
-                       : WriteLog(out, key, setup.title, program, logPath,
-                                  installRecords, journal, observer, digest);
-    if (!InstallClose(out) || !ok) {
-      LogFormatted(observer, "cannot write %s", path);
-      InstallTidyDelete(temporary);
-      return 0;
-    }
-    if (!journal.PlaceFile(temporary, path, observer)) {
-      InstallTidyDelete(temporary);
-      return 0;
-    }
-    if (step == 0 &&
-        !journal.RegisterUninstall(key, setup.title, command, observer)) {
-      return 0;
-    }
-    if (step == 1 && !journal.SealUninstallLog(key, digest, observer)) {
-      return 0;
-    }
+  UninstallFiles files = {&setup, key,      program,        logPath,
+                          digest, &journal, installRecords, &observer};
+  if (!journal.PlaceNewFile(program, FillUninstaller, &files, observer) ||
+      !journal.RegisterUninstall(key, setup.title, command, observer) ||
+      !journal.PlaceNewFile(logPath, FillUninstallLog, &files, observer) ||
+      !journal.SealUninstallLog(key, digest, observer)) {
+    return 0;
   }
   LogFormatted(observer, "wrote the uninstall log %s", logPath);
   return 1;

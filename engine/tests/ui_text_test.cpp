@@ -1,5 +1,5 @@
-// The destination page's text helpers: the folder as typed, trimmed and
-// judged, and the sizes as shown.
+// The destination page's text helpers: the folder as typed, trimmed, and
+// the sizes as shown.
 #include "engine/ui_text.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,6 @@ TEST(UiText, TrimsTheFolderAsTyped) {
   EXPECT_EQ(TrimFolder("C:\\VELKOR", small, sizeof small), 0);
   EXPECT_EQ(TrimFolder(" C:\\AB ", small, sizeof small), 1);
   EXPECT_STREQ(small, "C:\\AB");
-}
-
-TEST(UiText, KnowsAFullPath) {
-  for (const char* full : {"C:\\", "c:\\x", "Z:\\a b\\c", "\\\\server\\share"})
-    EXPECT_EQ(IsFullPath(full), 1) << full;
-  for (const char* partial : {"", "C:", "C:VELKOR", "VELKOR", "\\VELKOR",
-                              "\\\\", "\\\\\\x", "1:\\x", ":\\x"})
-    EXPECT_EQ(IsFullPath(partial), 0) << partial;
 }
 
 TEST(UiText, ShowsKilobytesRoundedUpWithSeparators) {
