@@ -69,7 +69,8 @@ int InstallTo(const EngineSetup& setup, const char* target,
       !AppendPathPart(group, sizeof group, setup.group)) {
     group[0] = '\0';
   }
-  ProductSections product = {setup.sections, windows, group, setup.components};
+  ProductSections product = {setup.sections, windows, group, setup.components,
+                             setup.silent};
   return RunInstall(*setup.manifest, setup.disk1Folder, places, observer,
                     setup.journalPath[0] ? setup.journalPath : nullptr,
                     &uninstall, &product);

@@ -162,12 +162,16 @@ int RunUninstaller(const char* commandLine) {
   UninstallReport report(log, options.silent, title);
   int left = 0;
   // Files may go only where an install puts them: the target (the
-  // uninstaller's folder), the system folder, the Start menu.
+  // uninstaller's folder), the system folder, the Start menu; programs
+  // start only from the target, the system or the Windows folder.
   char system[kPathRoom] = "", programs[kPathRoom] = "";
   UINT n = GetSystemDirectoryA(system, sizeof system);
   if (n == 0 || n >= sizeof system) system[0] = '\0';
   if (!StartMenuProgramsFolder(programs, sizeof programs)) programs[0] = '\0';
-  UninstallPlaces places = {system, programs};
+  char windows[kPathRoom] = "";
+  n = GetWindowsDirectoryA(windows, sizeof windows);
+  if (n == 0 || n >= sizeof windows) windows[0] = '\0';
+  UninstallPlaces places = {system, programs, windows};
   UninstallOutcome outcome =
       RunUninstall(folder, program, report, &left, &places);
   char line[64];

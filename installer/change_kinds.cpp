@@ -6,6 +6,7 @@
 #include "installer/journal_record.h"
 #include "installer/register_undo.h"
 #include "installer/registry_undo.h"
+#include "installer/run_undo.h"
 #include "installer/uninstall_line.h"
 
 namespace {
@@ -48,6 +49,10 @@ const ChangeKind kKinds[] = {
      static_cast<int32_t>(UninstallKind::kUninstallDelete), "uninstalldelete=",
      NothingToUndo, UninstallDeleteLines, ParseUninstallDeleteLine,
      FormatUninstallDeleteLine, ReverseUninstallDelete},
+    {static_cast<int32_t>(JournalAction::kUninstallRun),
+     static_cast<int32_t>(UninstallKind::kUninstallRun),
+     "uninstallrun=", NothingToUndo, UninstallRunLines, ParseUninstallRunLine,
+     FormatUninstallRunLine, ReverseUninstallRun},
     {static_cast<int32_t>(JournalAction::kRegisteredLibrary),
      static_cast<int32_t>(UninstallKind::kRegister),
      "register=", UndoRegisteredLibrary, RegisterLines, ParseRegisterLine,

@@ -4,6 +4,7 @@
 #include "installer/destination_table.h"
 #include "installer/disk_locator.h"
 #include "installer/file_expansion.h"
+#include "installer/folder_tree.h"
 #include "installer/formatted_log_line.h"
 #include "installer/ini_change.h"
 #include "installer/install_io.h"
@@ -12,10 +13,12 @@
 #include "installer/path_text.h"
 #include "installer/register_change.h"
 #include "installer/registry_change.h"
+#include "installer/run_change.h"
 #include "installer/setup_manifest_reader.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
 #include "platform/file_io.h"
+#include "platform/temp_folder.h"
 #include "platform/volume_space.h"
 #include "support/scratch_buffer.h"
 
@@ -99,11 +102,15 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
   return 1;
 }
 
-InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
-                          const InstallPlaces& places,
-                          InstallObserver& observer, const char* journalPath,
-                          const UninstallSetup* uninstall,
-                          const ProductSections* product) {
+namespace {
+
+InstallOutcome InstallWithTmp(const RecordArray& manifest,
+                              const char* disk1Folder,
+                              const InstallPlaces& places,
+                              InstallObserver& observer,
+                              const char* journalPath,
+                              const UninstallSetup* uninstall,
+                              const ProductSections* product, const char* tmp) {
   // Expanded files would take the place of the set's compressed ones.
   char disk[kPathRoom];
   if (TargetOverlapsDisks(manifest, disk1Folder, places.target, disk,
@@ -162,6 +169,7 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
   RecordArray registrations(sizeof(RegisterChange));
+  RecordArray runs(sizeof(RunChange)), uninstallRuns(sizeof(RunChange));
   if (product && product->sections) {
     // Only the lines of the chosen components go on from here.
     SetupSections chosen;
@@ -172,14 +180,17 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
     }
     PlaceholderFolders folders = {
         places.target,        places.systemFolder, product->windowsFolder,
-        product->groupFolder, disk1Folder,         ""};
+        product->groupFolder, disk1Folder,         tmp};
     if (!PrepareIniChanges(chosen.iniFiles, folders, iniFiles, observer) ||
         !PrepareRegistryChanges(chosen.registry, folders, registry, observer) ||
         !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
         !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
                         observer) ||
         !PrepareRegistrations(chosen.registrations, folders, registrations,
-                              observer)) {
+                              observer) ||
+        !PrepareRuns(chosen.runs, folders, 0, runs, observer) ||
+        !PrepareRuns(chosen.uninstallRuns, folders, 1, uninstallRuns,
+                     observer)) {
       return kInstallFailed;
     }
   }
@@ -294,7 +305,8 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
       (!ApplyIniChanges(iniFiles, journal, observer) ||
        !ApplyRegistryChanges(registry, journal, observer) ||
        !ApplyRegistrations(registrations, journal, observer) ||
-       !NoteUninstallDeletes(uninstallDeletes, journal, observer))) {
+       !NoteUninstallDeletes(uninstallDeletes, journal, observer) ||
+       !NoteUninstallRuns(uninstallRuns, journal, observer))) {
     outcome = kInstallFailed;
   }
   if (outcome == kInstalled && uninstall &&
@@ -323,9 +335,40 @@ InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
   int restart = journal.RestartNeeded();
   journal.Commit(observer);
   LogFormatted(observer, "installed %u files", files);
+  // After the commit: a program's failure is logged, the install stands.
+  StartRuns(runs, product && product->silent, observer);
   if (restart) {
     observer.LogLine("a restart of Windows is needed to finish the install");
     return kInstalledRestartNeeded;
   }
   return kInstalled;
+}
+
+}  // namespace
+
+InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
+                          const InstallPlaces& places,
+                          InstallObserver& observer, const char* journalPath,
+                          const UninstallSetup* uninstall,
+                          const ProductSections* product) {
+  char tmp[kPathRoom] = "";
+  if (product && product->sections && product->sections->usesTmp) {
+    if (!MakeTemporaryFolder(tmp, sizeof tmp)) {
+      observer.LogLine("cannot make a temporary folder for {tmp}");
+      return kInstallFailed;
+    }
+    LogFormatted(observer, "made the temporary folder %s", tmp);
+  }
+  InstallOutcome outcome =
+      InstallWithTmp(manifest, disk1Folder, places, observer, journalPath,
+                     uninstall, product, tmp);
+  // A failure's cause stays the last line before its end.
+  int removed = !tmp[0] || RemoveFolderTree(tmp);
+  if (!removed || (tmp[0] && outcome != kInstallFailed)) {
+    LogFormatted(observer,
+                 removed ? "removed the temporary folder %s"
+                         : "cannot remove all of the temporary folder %s",
+                 tmp);
+  }
+  return outcome;
 }

@@ -40,6 +40,7 @@ struct ProductSections {
   const char* groupFolder;    // {group}
   uint32_t components = 0;    // the components installed (bit c): a line
                               // that names others is not done
+  int silent = 0;             // [Run] skips its skipifsilent programs
 };
 
 // The space the install needs per destination drive (at most kMaxDrives:
@@ -56,9 +57,11 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // journal there while it runs (an install already running there makes this
 // one fail before it starts). With `uninstall`, the files are followed by
 // the uninstaller, its log and the product's uninstall entry (see
-// RecordForUninstall). With `product`, its sections are carried out after
-// the files, in the order: INI, registry, registration, then the
-// uninstall record.
+// RecordForUninstall). With `product`, its sections are carried out around
+// the files: [Delete] before them, then INI files, registry, registration
+// and the uninstall record, and once all is committed the [Run] programs. A
+// {tmp} that a line uses is made first and removed at the end, whatever the
+// outcome.
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,

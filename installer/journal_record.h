@@ -47,9 +47,12 @@ enum class JournalAction : int32_t {
   kUninstallDelete = 22,
   kDeletedAside = 23,  // path, kept: a [Delete] file, now at kept (moved
                        // back on rollback, deleted at commit)
+  // [UninstallRun] (run_undo.h): path the program, kept "<flags>:<arguments>";
+  // nothing to undo on rollback.
+  kUninstallRun = 24,
   // [Register] (register_undo.h): path the library.
-  kRegisteredLibrary = 24,  // DllRegisterServer about to be called
-  kLibraryBefore = 25,      // the library was there before the files came:
+  kRegisteredLibrary = 25,  // DllRegisterServer about to be called
+  kLibraryBefore = 26,      // the library was there before the files came:
                             // registered again once the rollback put it back
 };
 

@@ -121,8 +121,10 @@ int HasParentStep(const char* text) {
   return 0;
 }
 
-int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
-                       char* out, uint32_t room) {
+namespace {
+
+int Expand(const char* text, const PlaceholderFolders& folders, int keepTmp,
+           char* out, uint32_t room) {
   const char* values[] = {folders.app,   folders.sys, folders.win,
                           folders.group, folders.src, folders.tmp};
   uint32_t n = 0;
@@ -131,14 +133,29 @@ int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
     int which = -1;
     if (p[0] == '{' && p[1] == '{') {
       ++p;
+      if (keepTmp) {
+        if (n + 1 >= room) return 0;
+        out[n++] = '{';
+      }
     } else if (p[0] == '{') {
       which = PlaceholderAt(p + 1, &length);
+    }
+    if (which == 5 && keepTmp) {
+      // Copied as it stands, to be filled in later.
+      for (uint32_t i = 0; i <= length; ++i) {
+        if (n + 1 >= room) return 0;
+        out[n++] = p[i];
+      }
+      p += length;
+      continue;
     }
     if (which >= 0) {
       const char* folder = values[which];
       if (!folder || !folder[0]) return 0;
       for (; *folder; ++folder) {
-        if (n + 1 >= room) return 0;
+        int doubled = keepTmp && *folder == '{';
+        if (n + 1 + doubled >= room) return 0;
+        if (doubled) out[n++] = '{';
         out[n++] = *folder;
       }
       p += length;
@@ -150,4 +167,29 @@ int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
   if (room == 0) return 0;
   out[n] = '\0';
   return 1;
+}
+
+}  // namespace
+
+int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
+                       char* out, uint32_t room) {
+  return Expand(text, folders, 0, out, room);
+}
+
+int ExpandPlaceholdersButTmp(const char* text,
+                             const PlaceholderFolders& folders, char* out,
+                             uint32_t room) {
+  return Expand(text, folders, 1, out, room);
+}
+
+int HoldsTmpPlaceholder(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    uint32_t length = 0;
+    if (p[0] == '{' && p[1] == '{') {
+      ++p;
+    } else if (p[0] == '{' && PlaceholderAt(p + 1, &length) == 5) {
+      return 1;
+    }
+  }
+  return 0;
 }

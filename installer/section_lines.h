@@ -58,3 +58,11 @@ struct PlaceholderFolders {
 // when a placeholder's folder is not known ("").
 int ExpandPlaceholders(const char* text, const PlaceholderFolders& folders,
                        char* out, uint32_t room);
+// The same, but {tmp} and "{{" kept as they are and each "{" of a folder
+// doubled: text to expand again later, where only {tmp} is known.
+int ExpandPlaceholdersButTmp(const char* text,
+                             const PlaceholderFolders& folders, char* out,
+                             uint32_t room);
+
+// 1 when text holds the placeholder {tmp} (not "{{tmp}").
+int HoldsTmpPlaceholder(const char* text);

@@ -5,6 +5,7 @@
 #include "installer/install_text.h"
 #include "installer/register_section.h"
 #include "installer/registry_section.h"
+#include "installer/run_section.h"
 #include "installer/section_lines.h"
 #include "platform/file_io.h"
 
@@ -17,7 +18,9 @@ enum class Section {
   kIniFiles,
   kDelete,
   kUninstallDelete,
-  kRegister
+  kRegister,
+  kRun,
+  kUninstallRun
 };
 
 struct NamedSection {
@@ -36,7 +39,9 @@ const NamedSection kSections[] = {
     {"IniFiles", Section::kIniFiles},
     {"Delete", Section::kDelete},
     {"UninstallDelete", Section::kUninstallDelete},
-    {"Register", Section::kRegister}};
+    {"Register", Section::kRegister},
+    {"Run", Section::kRun},
+    {"UninstallRun", Section::kUninstallRun}};
 
 constexpr uint32_t kLineRoom = 1024;
 
@@ -129,7 +134,18 @@ int ReadLine(char* line, uint32_t number, Section section,
   SectionFields fields;
   if (!SplitSectionLine(line, &fields, message, room)) return 0;
   int appended;
-  if (section == Section::kRegister) {
+  // [UninstallRun] fills {tmp} in at uninstall, with a folder of its own.
+  if (section != Section::kUninstallRun) {
+    sections->usesTmp |= HoldsTmpPlaceholder(line);
+  }
+  if (section == Section::kRun || section == Section::kUninstallRun) {
+    RunEntry entry;
+    int uninstall = section == Section::kUninstallRun;
+    if (!ReadRunLine(fields, uninstall, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = uninstall ? sections->uninstallRuns.AppendRecord(&entry)
+                         : sections->runs.AppendRecord(&entry);
+  } else if (section == Section::kRegister) {
     RegisterEntry entry;
     if (!ReadRegisterLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
@@ -165,7 +181,10 @@ SetupSections::SetupSections()
       deletes(sizeof(DeleteEntry)),
       uninstallDeletes(sizeof(DeleteEntry)),
       registrations(sizeof(RegisterEntry)),
-      lineComponents(sizeof(LineComponents)) {}
+      runs(sizeof(RunEntry)),
+      uninstallRuns(sizeof(RunEntry)),
+      lineComponents(sizeof(LineComponents)),
+      usesTmp(0) {}
 
 int ReadSetupSectionsText(const char* text, uint32_t size,
                           SetupSections* sections, char* message, uint32_t room,
@@ -244,5 +263,9 @@ int SelectChosenEntries(const SetupSections& sections, uint32_t chosen,
          SelectEntries<DeleteEntry>(sections, sections.uninstallDeletes, chosen,
                                     selected->uninstallDeletes) &&
          SelectEntries<RegisterEntry>(sections, sections.registrations, chosen,
-                                      selected->registrations);
+                                      selected->registrations) &&
+         SelectEntries<RunEntry>(sections, sections.runs, chosen,
+                                 selected->runs) &&
+         SelectEntries<RunEntry>(sections, sections.uninstallRuns, chosen,
+                                 selected->uninstallRuns);
 }

@@ -4,7 +4,7 @@
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
 // reader of each section: registry_section.h, ini_section.h,
-// delete_section.h, register_section.h).
+// delete_section.h, register_section.h, run_section.h).
 //
 // Components: any line of these sections may end with
 // "; components: NAME[, NAME...]" (commas or blanks between the names of
@@ -38,8 +38,11 @@ struct SetupSections {
   RecordArray deletes;           // DeleteEntry ([Delete])
   RecordArray uninstallDeletes;  // DeleteEntry ([UninstallDelete])
   RecordArray registrations;     // RegisterEntry ([Register])
+  RecordArray runs;              // RunEntry ([Run])
+  RecordArray uninstallRuns;     // RunEntry ([UninstallRun])
   RecordArray lineComponents;    // LineComponents, for the lines with a
                                  // suffix only
+  int usesTmp;                   // some line holds {tmp}
 };
 
 // Reads the file at path. 1 when every line is good; else 0 and a message

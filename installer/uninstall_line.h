@@ -24,6 +24,8 @@ enum class UninstallKind : int32_t {
   kIniKey,           // note "<section>]<key>"; crc and size of the text written
   kIniSection,       // note the section
   kUninstallDelete,  // path: a file or FOLDER\*.EXT (delete_undo.h)
+  kUninstallRun,     // path: the program; note: its arguments; type: its
+                     // flags (run_undo.h)
   kRegister,  // path: a library to unregister; crc and size of its bytes
 };
 

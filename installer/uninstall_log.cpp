@@ -133,7 +133,7 @@ int FormatUninstallLine(const UninstallEntry& entry, char* line,
 int ParseUninstallLog(const char* text, uint32_t size, const char* path,
                       RecordArray& entries, char* message, uint32_t room) {
   entries.Clear();
-  char line[sizeof(UninstallEntry::path) + 64];
+  char line[sizeof(UninstallEntry::path) + sizeof(UninstallEntry::note) + 64];
   uint32_t used = 0, number = 0;
   int ok = 1;
   UninstallEntry entry, section;

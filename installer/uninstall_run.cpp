@@ -2,12 +2,16 @@
 
 #include "installer/change_kinds.h"
 #include "installer/install_text.h"
+#include "installer/folder_tree.h"
 #include "installer/progman_commands.h"
+#include "installer/run_undo.h"
+#include "installer/section_lines.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"
+#include "platform/temp_folder.h"
 #include "platform/uninstall_entry.h"
 
 namespace {
@@ -207,7 +211,7 @@ int WriteLog(const char* logPath, const RecordArray& entries,
 UninstallOutcome RunUninstall(const char* folder, const char* program,
                               UninstallObserver& observer, int* left,
                               const UninstallPlaces* givenPlaces) {
-  UninstallPlaces places = {nullptr, nullptr};
+  UninstallPlaces places = {nullptr, nullptr, nullptr};
   if (givenPlaces) places = *givenPlaces;
   *left = 0;
   char logPath[kPathRoom];
@@ -257,6 +261,28 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
   UninstallEntry note;
   FillBytes(&note, 0, sizeof note);
   note.kind = static_cast<int32_t>(UninstallKind::kNote);
+  // The install's programs first, in their order, {tmp} made for them.
+  char tmp[kPathRoom] = "";
+  for (uint32_t i = last + 1; i < entries.Count(); ++i) {
+    entries.GetRecord(&entry, i);
+    if (KindOf(entry) != UninstallKind::kUninstallRun) continue;
+    if (!tmp[0] && HoldsTmpPlaceholder(entry.note)) {
+      if (MakeTemporaryFolder(tmp, sizeof tmp)) {
+        Log(observer, "made the temporary folder %s", tmp);
+      } else {
+        tmp[0] = '\0';
+      }
+    }
+    char text[kPathRoom * 3];
+    UninstallRunPlaces from = {folder, places.systemFolder,
+                               places.windowsFolder, tmp};
+    if (StartUninstallProgram(entry, from, text, sizeof text) ==
+        Reversal::kKept) {
+      CopyText(note.path, sizeof note.path, text);
+      kept.AppendRecord(&note);
+    }
+    observer.LogLine(text);
+  }
   for (uint32_t i = entries.Count(); i-- > last + 1;) {
     entries.GetRecord(&entry, i);
     UninstallKind kind = KindOf(entry);
@@ -429,6 +455,12 @@ UninstallOutcome RunUninstall(const char* folder, const char* program,
     } else {
       Log(observer, "kept the folder %s: it is not empty", entry.path);
     }
+  }
+  if (tmp[0]) {
+    Log(observer,
+        RemoveFolderTree(tmp) ? "removed the temporary folder %s"
+                              : "cannot remove all of the temporary folder %s",
+        tmp);
   }
   if (!whole) return kUninstallFailed;
   return restart ? kUninstalledRestartNeeded : kUninstalled;

@@ -31,6 +31,7 @@ class UninstallObserver {
 struct UninstallPlaces {
   const char* systemFolder;    // shared files only
   const char* programsFolder;  // the Start menu's: shortcuts in a group
+  const char* windowsFolder;   // [UninstallRun] programs only
 };
 
 // folder: where UNINSTAL.LOG is; program: the running UNINSTAL.EXE. *left
@@ -40,6 +41,7 @@ struct UninstallPlaces {
 // file goes only inside folder, a shared file only in the system folder and
 // only while it has a count, a shortcut only in a group of the programs
 // folder, and nothing reached through a link; others are kept and named.
+// The install's [UninstallRun] programs start first (see run_undo.h).
 UninstallOutcome RunUninstall(const char* folder, const char* program,
                               UninstallObserver& observer, int* left,
                               const UninstallPlaces* places = nullptr);

@@ -15,7 +15,8 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 DISKLOOM_SHOTS=$shots xvfb-run -a -s "-screen 0 1024x768x24" bash engine/tests/uninstall_test.sh \
   "$build/bin" examples/sample "$build/bin/sample_assets.exe" "$build/tests/ui_driver.exe" \
-  "$build/tests/hold_file.exe" "$build/tests/engine-uninstall-screenshots"
+  "$build/tests/hold_file.exe" "$build/tests/run_mark.exe" \
+  "$build/tests/engine-uninstall-screenshots"
 for kind in question finish; do
   file=$(ls "$shots"/*-uninstall-$kind.bmp 2>/dev/null | head -1)
   [ -n "$file" ] || { echo "uninstall_screenshots: no $kind picture" >&2; exit 1; }

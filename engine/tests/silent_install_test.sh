@@ -2,10 +2,11 @@
 # Silent installs under Wine with the real programs: disk sets packed by
 # diskloom.exe and compress.exe (the sample and a generated multi-disk tree),
 # installed by _install.ovr /S /D=, and the target and the system folder
-# compared with the product byte for byte; then the failures, each of which
+# compared with the product byte for byte; the programs of [Run] (run_mark.exe,
+# which writes down how it was started); then the failures, each of which
 # must end with status 1 and the machine exactly as before.
 #
-#   silent_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS WORK-DIR
+#   silent_install_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS RUN-MARK WORK-DIR
 #
 # WORK-DIR gets a Wine prefix of its own (installs write to its system
 # folder). The disk sets are packed in a short temporary folder: diskloom's
@@ -13,7 +14,7 @@
 # mapped as drive T:); without it they are skipped and say so.
 set -uo pipefail
 
-bin=$1 sample=$2 assets=$3 prefix=$4
+bin=$1 sample=$2 assets=$3 marker=$4 prefix=$5
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlsi.XXXXXX)
@@ -238,6 +239,64 @@ same_tree generated "$g/root" "$work/targets/generated"
 in_system generated "$g/system" "$g/ntsys32"
 echo "   $(ls -d "$g"/DISK* | wc -l) disks, $(find "$g/root" -type f | wc -l) files"
 
+echo "== [Run]: programs started after the copy"
+r="$work/runs"
+mkdir -p "$r/root" "$r/setup"
+cp "$marker" "$r/root/RUNMARK.EXE"
+printf 'read me\r\n' >"$r/root/README.TXT"
+marks=$(winpath "$work/marks.txt") release=$(winpath "$work/release")
+cat >"$r/setup/setup.ini" <<EOF
+[Setup]
+Title=Runs
+Target=C:\RUNS
+[Run]
+{app}\RUNMARK.EXE, $marks 0 first {app}\README.TXT {src}\setup.ini
+{app}\RUNMARK.EXE, $marks 3 second, hidden
+{app}\RUNMARK.EXE, $marks 0 quiet, skipifsilent
+{app}\RUNMARK.EXE, $marks 0 {tmp}
+{app}\RUNMARK.EXE, $marks 0 later hold=$release, nowait
+EOF
+sed -i 's/$/\r/' "$r/setup/setup.ini"
+pack "$r" 1200
+rm -f "$work/marks.txt" "$work/release"
+# A blank in the disk's folder: {src} reaches the program as one argument.
+mkdir -p "$work/run set"
+cp -R "$r/DISK1" "$work/run set/"
+install "$work/run set/DISK1" "$work/targets/runs" runs
+expect_status "[Run]" 0
+app=$(winpath "$work/targets/runs") src=$(winpath "$work/run set/DISK1")
+expect_log "[Run]" "ran \"$app\\RUNMARK.EXE\" $marks 0 first $app\\README.TXT \"$src\\setup.ini\": exit code 0"
+expect_log "[Run]" "setup.ini line 6: \"$app\\RUNMARK.EXE\" $marks 3 second ended with exit code 3"
+expect_log "[Run]" "skipped $app\\RUNMARK.EXE: a silent install"
+expect_log "[Run]" "started \"$app\\RUNMARK.EXE\" $marks 0 later hold=$release"
+# Started last, once the files and the uninstaller are in.
+[ "$(grep -n '^ran ' "$log" | head -1 | cut -d: -f1)" -gt "$(grep -n '^installed 2 files' "$log" | cut -d: -f1)" ] ||
+  fail "[Run]: a program started before the install was in"
+tmp=$(tr -d '\r' <"$log" | sed -n 's/^made the temporary folder //p')
+[ -n "$tmp" ] || fail "[Run]: no temporary folder for {tmp}"
+expect_log "[Run]" "removed the temporary folder $tmp"
+[ -n "$tmp" ] && [ -e "$(winepath -u "$tmp" 2>/dev/null)" ] && fail "[Run]: $tmp is left"
+# nowait: the install ended while that program still waited.
+got=$(tr -d '\r' <"$work/marks.txt")
+want="run_mark 0
+first
+$app\\README.TXT (a file)
+$src\\setup.ini (a file)
+run_mark 3
+hidden
+second
+run_mark 0
+$tmp (a folder)
+run_mark 0
+later
+hold=$release"
+[ "$got" = "$want" ] || { fail "[Run]: the programs wrote:"; diff <(echo "$want") <(echo "$got"); }
+touch "$work/release"
+for _ in $(seq 1 200); do grep -q released "$work/marks.txt" && break; sleep 0.05; done
+grep -q released "$work/marks.txt" || fail "[Run]: the nowait program did not go on after the install"
+grep -q '^uninstallrun=' "$work/targets/runs/UNINSTAL.LOG" && fail "[Run]: UNINSTAL.LOG records a [Run] program"
+rm -rf "$work/targets/runs" "$work/run set"
+
 echo "== the default log, with no c:\\_install yet"
 rm -rf "$WINEPREFIX/drive_c/_install"
 wine "$g/DISK1/_install.ovr" "$(winpath "$g/DISK1")" /S "/D=$(winpath "$work/targets/default-log")" </dev/null
@@ -267,6 +326,10 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Delete];{app}\*.*' \
            '[Register];{win}\VLKCTL.OCX' \
            '[Register];{app}\..\VLKCTL.OCX' \
+           '[Run];SETUPDB.EXE, /init' \
+           '[Run];{app}\..\..\COMMAND.COM, /c' \
+           '[Run];{app}\SETUPDB.EXE, /init, wait' \
+           '[UninstallRun];{src}\SETUP.EXE, /remove' \
            '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app} ; components: nope' \
            '[Sounds];Start=velkor.wav'; do
   copy_set

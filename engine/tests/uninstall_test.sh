@@ -3,13 +3,14 @@
 # diskloom.exe, installed twice by _install.ovr /S, then undone by the
 # UNINSTAL.EXE that each install leaves in the target: shared counts, the
 # uninstall entry, what stays and what goes. Then a file in use (held by
-# hold_file.exe) replaced at the next start, and the interactive
+# hold_file.exe) replaced at the next start, [UninstallRun] (run_mark.exe
+# started first, and never from a log changed by hand), and the interactive
 # uninstaller driven by ui_driver.exe.
 #
-#   uninstall_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS UI-DRIVER HOLD-FILE WORK-DIR
+#   uninstall_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS UI-DRIVER HOLD-FILE RUN-MARK WORK-DIR
 set -uo pipefail
 
-bin=$1 sample=$2 assets=$3 driver=$4 holder=$5 prefix=$6
+bin=$1 sample=$2 assets=$3 driver=$4 holder=$5 marker=$6 prefix=$7
 rm -rf "$prefix"
 mkdir -p "$prefix"
 work=$(mktemp -d /tmp/dlun.XXXXXX)
@@ -285,6 +286,61 @@ wineserver -k >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1
 cmp -s "$t3/VELKOR.EXE" "$work/sample/root/VELKOR.EXE" || fail "after the restart VELKOR.EXE is not the new one"
 [ -z "$(find "$t3" -name '.*.tmp')" ] || fail "after the restart a waiting file is left: $(find "$t3" -name '.*.tmp')"
+
+echo "== [UninstallRun]: started first, from the sealed log only"
+u="$work/uruns"
+mkdir -p "$u/root" "$u/setup"
+cp "$marker" "$u/root/RUNMARK.EXE"
+printf 'read me\r\n' >"$u/root/README.TXT"
+marks=$(winpath "$work/umarks.txt")
+cat >"$u/setup/setup.ini" <<EOF
+[Setup]
+Title=Uninstall Runs
+Target=C:\URUNS
+[UninstallRun]
+{app}\RUNMARK.EXE, $marks 0 bye {app}\README.TXT {tmp}
+{app}\RUNMARK.EXE, $marks 5 second, hidden
+EOF
+sed -i 's/$/\r/' "$u/setup/setup.ini"
+cp "$bin/diskloom.exe" "$bin/compress.exe" "$u/"
+cp "$bin/_install.ovr" "$u/setup/"
+(cd "$u" && wine ./diskloom.exe SIZE=1200 </dev/null >"$work/uruns.console" 2>&1)
+[ -f "$u/DISK1/setup.inf" ] || { cat "$work/uruns.console"; fail "diskloom did not pack the [UninstallRun] product"; }
+t6="$work/targets/uruns"
+app=$(winpath "$t6")
+log="$work/uruns-install.log"
+wine "$u/DISK1/_install.ovr" "$(winpath "$u/DISK1")" /S "/D=$app" "/LOG=$(winpath "$log")" </dev/null
+status=$?
+expect_status "[UninstallRun]: install" 0
+[ ! -e "$work/umarks.txt" ] || fail "[UninstallRun]: a program ran at install"
+grep -qF "uninstallrun=,\"$app\\RUNMARK.EXE\",$marks 0 bye $app\\README.TXT \"{tmp}\"" "$t6/UNINSTAL.LOG" ||
+  { fail "[UninstallRun]: UNINSTAL.LOG has no uninstallrun line"; cat "$t6/UNINSTAL.LOG"; }
+# A line changed by hand breaks the seal: nothing starts, nothing goes.
+cp "$t6/UNINSTAL.LOG" "$work/uruns-sealed.log"
+sed -i 's/ 0 bye / 0 BYE /' "$t6/UNINSTAL.LOG"
+uninstall "$t6" uruns-tampered
+expect_status "[UninstallRun]: a tampered log" 1
+[ ! -e "$work/umarks.txt" ] || fail "[UninstallRun]: a program of a tampered log ran: $(cat "$work/umarks.txt")"
+[ -f "$t6/README.TXT" ] || fail "[UninstallRun]: a tampered log removed files"
+cp "$work/uruns-sealed.log" "$t6/UNINSTAL.LOG"
+uninstall "$t6" uruns
+expect_status "[UninstallRun]: uninstall" 0
+# First of all: README.TXT was still there; {tmp} was made for them.
+tmp=$(tr -d '\r' <"$log" | sed -n 's/^made the temporary folder //p')
+[ -n "$tmp" ] || fail "[UninstallRun]: no temporary folder for {tmp}"
+got=$(tr -d '\r' <"$work/umarks.txt" 2>/dev/null)
+want="run_mark 0
+bye
+$app\\README.TXT (a file)
+$tmp (a folder)
+run_mark 5
+hidden
+second"
+[ "$got" = "$want" ] || { fail "[UninstallRun]: the programs wrote:"; diff <(echo "$want") <(echo "$got"); }
+grep -qF "\"$app\\RUNMARK.EXE\" $marks 5 second ended with exit code 5" "$log" || fail "[UninstallRun]: the log lacks the exit code 5"
+grep -qF "removed the temporary folder $tmp" "$log" || fail "[UninstallRun]: the log does not name $tmp removed"
+[ -n "$tmp" ] && [ -e "$(winepath -u "$tmp" 2>/dev/null)" ] && fail "[UninstallRun]: $tmp is left"
+[ ! -e "$t6/README.TXT" ] || fail "[UninstallRun]: README.TXT is still there"
 
 echo "== the interactive uninstaller"
 t4="$work/targets/interactive"

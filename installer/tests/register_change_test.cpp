@@ -86,12 +86,9 @@ class RegisterChangeTest : public SectionInstallTest {
   }
   // With the system folder: a library there is the uninstaller's too.
   UninstallOutcome UninstallWithSystem(UninstallReport& report) {
-    int left = -1;
-    std::string program = Target() + "\\" + kUninstallProgram;
     std::string system = scratch_.Path("system");
-    UninstallPlaces places = {system.c_str(), nullptr};
-    return RunUninstall(Target().c_str(), program.c_str(), report, &left,
-                        &places);
+    UninstallPlaces places = {system.c_str(), nullptr, nullptr};
+    return Uninstall(report, &places);
   }
 
   std::string control_ = "the new control";  // the bytes of VLKCTL.OCX

@@ -51,15 +51,17 @@ InstallOutcome SectionInstallTest::Install(RecordingObserver& observer,
   strcpy(places.systemFolder, scratch_.Path("system").c_str());
   places.ntFamily = 1;
   std::string windows = Windows();
-  ProductSections product = {&*sections_, windows.c_str(), "", components_};
+  ProductSections product = {&*sections_, windows.c_str(), "", components_,
+                             silent_};
   return RunInstall(manifest_, scratch_.Path("set/DISK1").c_str(), places,
                     observer, journal, &uninstall_, &product);
 }
 
-UninstallOutcome SectionInstallTest::Uninstall(UninstallReport& report) {
+UninstallOutcome SectionInstallTest::Uninstall(UninstallReport& report,
+                                               const UninstallPlaces* places) {
   int left = -1;
   std::string program = Target() + "\\" + kUninstallProgram;
-  return RunUninstall(Target().c_str(), program.c_str(), report, &left);
+  return RunUninstall(Target().c_str(), program.c_str(), report, &left, places);
 }
 
 void SectionInstallTest::PutBack() {

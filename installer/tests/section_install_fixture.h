@@ -43,7 +43,8 @@ class SectionInstallTest : public ::testing::Test {
   std::string JournalPath() { return scratch_.Path("install.jnl"); }
   InstallOutcome Install(RecordingObserver& observer,
                          const char* journal = nullptr);
-  UninstallOutcome Uninstall(UninstallReport& report);
+  UninstallOutcome Uninstall(UninstallReport& report,
+                             const UninstallPlaces* places = nullptr);
 
   // Everything the test's lines touch, as text: what "exactly as before" is
   // compared on.
@@ -64,6 +65,7 @@ class SectionInstallTest : public ::testing::Test {
   RecordArray manifest_{sizeof(ManifestEntry)};
   std::optional<SetupSections> sections_;
   uint32_t components_ = 0;  // those the install is given
+  int silent_ = 0;           // the install is told it runs silent
   UninstallSetup uninstall_;
   char key_[kUninstallKeyMax + 1];
 };

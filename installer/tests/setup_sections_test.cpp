@@ -9,6 +9,7 @@
 #include "installer/ini_section.h"
 #include "installer/register_section.h"
 #include "installer/registry_section.h"
+#include "installer/run_section.h"
 #include "installer/section_lines.h"
 
 namespace {
@@ -317,6 +318,108 @@ TEST(RegisterSection, ReadsGoodLinesAndRefusesBadOnes) {
   }
 }
 
+struct RunCase {
+  const char* line;
+  const char* error;  // nullptr: good; else a part of the message
+  uint32_t flags = 0;
+  const char* arguments = "";
+};
+
+const RunCase kRunLines[] = {
+    {"{app}\\SETUPDB.EXE, /init", nullptr, 0, "/init"},
+    {"{app}\\SETUPDB.EXE", nullptr},
+    {"{sys}\\REGSVR.EXE, /s {app}\\V.OCX, hidden nowait", nullptr,
+     kRunHidden | kRunNoWait, "/s {app}\\V.OCX"},
+    {"C:\\TOOLS\\T.EXE, , NOWAIT", nullptr, kRunNoWait},
+    {"\"{win}\\NOTE PAD.EXE\", \"a, b\", skipifsilent", nullptr,
+     kRunSkipIfSilent, "a, b"},
+    {"\\\\server\\share\\T.EXE", nullptr},
+    // Refused.
+    {"SETUPDB.EXE, /init", "full path"},
+    {"{group}\\X.EXE", "full path"},
+    {"{app}SETUPDB.EXE", "full path"},
+    {", /init", "full path"},
+    {"{app}\\", "names no file"},
+    {"{app}\\..\\..\\CMD.EXE", "\"..\""},
+    {"{app}\\X.EXE, ..\\up", "\"..\""},
+    {"{app}\\X.EXE, /init, wait", "unknown flag \"wait\""},
+    {"{app}\\X.EXE, /init, nowait, more", "PROGRAM[, ARGUMENTS"},
+    {"{app}\\X.EXE, {here}", "unknown placeholder"},
+    {"{nowhere}\\X.EXE", "unknown placeholder"},
+};
+
+TEST(RunSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (int uninstall = 0; uninstall < 2; ++uninstall) {
+    for (const RunCase& c : kRunLines) {
+      const char* heading = uninstall ? "[UninstallRun]" : "[Run]";
+      SCOPED_TRACE(std::string(heading) + " " + c.line);
+      std::string text = std::string(heading) + "\n; a comment\n" + c.line;
+      SetupSections sections;
+      char message[kSectionMessageRoom] = "";
+      int read =
+          ReadSetupSectionsText(text.data(), static_cast<uint32_t>(text.size()),
+                                &sections, message, sizeof message);
+      // skipifsilent is [Run]'s alone.
+      const char* error = c.error;
+      if (uninstall && (c.flags & kRunSkipIfSilent)) error = "unknown flag";
+      if (error) {
+        EXPECT_FALSE(read);
+        EXPECT_NE(std::string(message).find("setup.ini line 3: "),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(std::string(message).find(error), std::string::npos)
+            << message;
+        continue;
+      }
+      ASSERT_TRUE(read) << message;
+      const RecordArray& into =
+          uninstall ? sections.uninstallRuns : sections.runs;
+      ASSERT_EQ(into.Count(), 1u);
+      EXPECT_EQ(sections.runs.Count() + sections.uninstallRuns.Count(), 1u);
+      RunEntry entry;
+      into.GetRecord(&entry, 0);
+      EXPECT_EQ(entry.line, 3);
+      EXPECT_EQ(entry.flags, c.flags);
+      EXPECT_STREQ(entry.arguments, c.arguments);
+    }
+  }
+  // {tmp} is made empty at uninstall: no program of its own there; an
+  // argument may name it.
+  SetupSections sections;
+  char message[kSectionMessageRoom] = "";
+  std::string text = "[UninstallRun]\n{tmp}\\X.EXE\n";
+  EXPECT_FALSE(ReadSetupSectionsText(text.data(),
+                                     static_cast<uint32_t>(text.size()),
+                                     &sections, message, sizeof message));
+  EXPECT_NE(std::string(message).find("full path"), std::string::npos);
+  for (const char* lines : {"[UninstallRun]\n{app}\\X.EXE, {tmp}\n",
+                            "[Run]\n{app}\\X.EXE, {{tmp}\n"}) {
+    SetupSections none;
+    ASSERT_TRUE(ReadSetupSectionsText(lines,
+                                      static_cast<uint32_t>(strlen(lines)),
+                                      &none, message, sizeof message));
+    EXPECT_EQ(none.usesTmp, 0) << lines;
+  }
+  text = "[Run]\n{tmp}\\X.EXE\n";
+  ASSERT_TRUE(ReadSetupSectionsText(text.data(),
+                                    static_cast<uint32_t>(text.size()),
+                                    &sections, message, sizeof message));
+  EXPECT_EQ(sections.usesTmp, 1);
+}
+
+TEST(SectionLines, KeepsTmpForLater) {
+  PlaceholderFolders folders = {"C:\\{V}", "", "", "", "", ""};
+  char out[kPathRoom], again[kPathRoom];
+  ASSERT_TRUE(ExpandPlaceholdersButTmp("{app}\\A {tmp}\\B {{x}", folders, out,
+                                       sizeof out));
+  EXPECT_STREQ(out, "C:\\{{V}\\A {tmp}\\B {{x}");
+  PlaceholderFolders later = {"", "", "", "", "", "C:\\TEMP\\DL1"};
+  ASSERT_TRUE(ExpandPlaceholders(out, later, again, sizeof again));
+  EXPECT_STREQ(again, "C:\\{V}\\A C:\\TEMP\\DL1\\B {x}");
+  EXPECT_TRUE(HoldsTmpPlaceholder("a {TMP}"));
+  EXPECT_FALSE(HoldsTmpPlaceholder("a {{tmp}"));
+}
+
 // The components the suffix cases may name.
 InstallChoices ThreeComponents() {
   InstallChoices choices;
@@ -510,6 +613,7 @@ const FileCase kFiles[] = {
     {"[Types]\nfull, Typical\n[Components]\nmain, Program, full, root\\*\n"
      "[Messages]\nWelcome=Hello\n[Registry]\nHKCU, Software\\V, A, dword, 1\n",
      nullptr, 1},
+    {"[Run]\n{app}\\A.EXE\n[UninstallRun]\n{app}\\A.EXE, /u\n", nullptr, 0},
     {"[Setup]\r\nTitle=V\r\n[Sounds]\r\n",
      "setup.ini line 3: unknown "
      "section [Sounds]"},

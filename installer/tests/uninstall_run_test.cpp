@@ -79,7 +79,7 @@ class UninstallRunTest : public ::testing::Test {
   UninstallOutcome Uninstall(Report& report, int* left) {
     std::string program = Target() + "\\" + kUninstallProgram;
     std::string system = System(), programs = Programs();
-    UninstallPlaces places = {system.c_str(), programs.c_str()};
+    UninstallPlaces places = {system.c_str(), programs.c_str(), ""};
     return RunUninstall(Target().c_str(), program.c_str(), report, left,
                         &places);
   }
