@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/name_lookup.h"
+
 char baseDirectory[kPathRoom];
 
 void ErrorBeep() { AlertBeep(); }

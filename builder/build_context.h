@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 // The directory that holds diskloom, without a trailing separator: the
 // driver sets it once, before any part runs, and the build works below it.

@@ -11,8 +11,12 @@
 #include "builder/source_names.h"
 #include "builder/tree_packing.h"
 #include "platform/ascii_case.h"
+#include "platform/console.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/instance_lock.h"
+#include "platform/name_lookup.h"
+#include "platform/programs.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"
 

@@ -1,6 +1,7 @@
 #include "builder/directory_walk.h"
 
 #include "builder/build_context.h"
+#include "platform/directories.h"
 #include "support/directory_path.h"
 
 int VisitEntries(const std::function<int(const FileEntry&)>& visit) {

@@ -7,6 +7,7 @@
 #include "builder/directory_walk.h"
 #include "builder/disk_ledger.h"
 #include "builder/outside_command.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "support/directory_path.h"
 #include "support/file_search.h"

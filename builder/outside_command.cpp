@@ -4,8 +4,13 @@
 #include <cstring>
 
 #include "builder/build_context.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
+#include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
 
 // Characters that cmd.exe or a POSIX shell would read as more than a
 // character of a name. The native path separator is left out: it is plain

@@ -4,6 +4,8 @@
 
 #include "builder/build_context.h"
 #include "builder/directory_walk.h"
+#include "platform/directories.h"
+#include "platform/name_lookup.h"
 
 namespace {
 

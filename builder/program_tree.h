@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/file_search.h"
 
 // The program tree's folders below the base directory, in the walk's order:

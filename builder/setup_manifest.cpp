@@ -5,6 +5,7 @@
 
 #include "builder/build_context.h"
 #include "builder/disk_ledger.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 
 static_assert(sizeof(ManifestRecord) == 264, "a manifest record is 264 bytes");

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 struct ManifestRecord {

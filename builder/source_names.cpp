@@ -10,8 +10,10 @@
 #include "builder/directory_walk.h"
 #include "builder/program_tree.h"
 #include "platform/ascii_case.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "support/file_search.h"
 #include "support/shown_text.h"
 

@@ -9,6 +9,8 @@
 #include "builder/disk_workspace.h"
 #include "builder/outside_command.h"
 #include "builder/setup_manifest.h"
+#include "platform/directories.h"
+#include "platform/name_lookup.h"
 #include "support/directory_path.h"
 
 int PackProgramTree(uint32_t compressionJobs) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diskloom_version.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "installer/install_choices_reader.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 struct EngineOptions {
   char folder[kPathRoom];   // disk 1's folder, no quotes, no trailing '\'

@@ -8,7 +8,7 @@
 #include "installer/install_observer.h"
 #include "installer/install_run.h"
 #include "installer/setup_sections.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 constexpr unsigned kSetupTextRoom = 256;

@@ -3,6 +3,7 @@
 #include "installer/install_text.h"
 #include "installer/message_trailer.h"
 #include "installer/path_text.h"
+#include "platform/programs.h"
 #include "platform/shortcuts.h"
 #include "platform/system_files.h"
 

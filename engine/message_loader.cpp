@@ -7,7 +7,8 @@
 #include "installer/message_table.h"
 #include "installer/message_trailer.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
+#include "platform/path_room.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/ascii_case.h"
-#include "platform/platform.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
+#include "platform/name_lookup.h"
 
 namespace {
 

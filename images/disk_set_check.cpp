@@ -11,8 +11,8 @@
 #include "images/image_writer.h"
 #include "images/install_start.h"
 #include "images/text_case.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "support/shown_text.h"
 
 namespace {

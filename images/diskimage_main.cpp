@@ -18,8 +18,10 @@
 #include "images/image_writer.h"
 #include "images/set_labels.h"
 #include "images/set_listing.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include "images/disk_folders.h"
 #include "images/fat_names.h"
 #include "images/text_case.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 
 namespace {
 

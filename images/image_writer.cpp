@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "images/fat_names.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include "images/disk_folders.h"
 #include "images/text_case.h"
 #include "installer/path_safety.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 namespace {
 

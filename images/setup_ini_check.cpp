@@ -3,7 +3,7 @@
 #include "images/disk_folders.h"
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "installer/formatted_log_line.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "installer/delete_section.h"
 
 #include "installer/install_text.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 namespace {
 

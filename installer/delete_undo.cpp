@@ -5,7 +5,8 @@
 #include "installer/journal_record.h"
 #include "installer/section_lines.h"
 #include "installer/uninstall_line.h"
-#include "platform/platform.h"
+#include "platform/directories.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 namespace {

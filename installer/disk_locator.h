@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "installer/install_observer.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 // Whether folder holds every file of disk `disk`.

@@ -1,8 +1,10 @@
 #include "installer/folder_tree.h"
 
 #include "installer/install_text.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdarg.h>
 
 #include "installer/install_text.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 void LogFormatted(InstallObserver& observer, const char* format, ...) {
   char line[2 * kPathRoom + 160];

@@ -2,7 +2,7 @@
 
 #include "installer/install_text.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 int ToDisplayLineEnds(const char* text, uint32_t size, char* out, uint32_t room,
                       uint32_t* length) {

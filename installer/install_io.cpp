@@ -1,5 +1,6 @@
 #include "installer/install_io.h"
 
+#include "platform/directories.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/system_files.h"

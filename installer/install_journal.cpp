@@ -6,6 +6,8 @@
 #include "installer/journal_undo.h"
 #include "installer/path_text.h"
 #include "installer/uninstall_seal.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"

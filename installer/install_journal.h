@@ -15,7 +15,6 @@
 #include "installer/install_observer.h"
 #include "installer/journal_record.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 class InstallJournal {

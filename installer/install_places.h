@@ -2,7 +2,7 @@
 // destination table reads and the install run fills in.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 // Where the destination table sends each tree of the set.
 struct InstallPlaces {

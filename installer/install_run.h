@@ -10,7 +10,7 @@
 #include "installer/install_places.h"
 #include "installer/setup_sections.h"
 #include "installer/uninstall_record.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 // The engine's exit statuses.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 enum class JournalAction : int32_t {
   kMadeFolder = 1,     // path: a folder that was not there

@@ -4,6 +4,8 @@
 #include "installer/install_text.h"
 #include "installer/progman_commands.h"
 #include "installer/uninstall_seal.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
 #include "platform/exclusive_file.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"

@@ -1,7 +1,7 @@
 #include "installer/message_table.h"
 
 #include "installer/install_text.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 namespace {
 

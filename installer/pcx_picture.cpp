@@ -1,7 +1,7 @@
 #include "installer/pcx_picture.h"
 
 #include "compress/szdd_decoder.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "installer/progman_commands.h"
 
 #include "installer/install_text.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "platform/progman_dde.h"
 
 namespace {

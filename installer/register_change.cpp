@@ -5,7 +5,7 @@
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
 #include "installer/register_undo.h"
-#include "platform/platform.h"
+#include "platform/file_io.h"
 
 namespace {
 

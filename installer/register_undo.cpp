@@ -6,7 +6,6 @@
 #include "installer/journal_record.h"
 #include "installer/uninstall_line.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "platform/self_register.h"
 #include "platform/system_files.h"
 #include "support/record_array.h"

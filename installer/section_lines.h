@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 constexpr int kMaxSectionFields = 8;
 constexpr uint32_t kSectionFieldRoom = kPathRoom;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 #include "support/record_array.h"
 
 constexpr int kFirstDisk = 1;

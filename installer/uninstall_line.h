@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 enum class UninstallKind : int32_t {
   kSection = 1,  // path: the key; note: the title

@@ -20,7 +20,6 @@
 #include "installer/checksum.h"
 #include "installer/install_observer.h"
 #include "installer/uninstall_line.h"
-#include "platform/platform.h"
 #include "support/record_array.h"
 
 constexpr char kUninstallProgram[] = "UNINSTAL.EXE";

@@ -6,7 +6,7 @@
 
 #include "installer/install_journal.h"
 #include "installer/install_observer.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
 
 struct UninstallSetup {
   char program[kPathRoom];  // the engine's own file: copied as UNINSTAL.EXE

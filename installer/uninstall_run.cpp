@@ -8,6 +8,7 @@
 #include "installer/section_lines.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
 #include "platform/system_files.h"

@@ -1,6 +1,7 @@
 #include "installer/uninstall_seal.h"
 
 #include "installer/install_text.h"
+#include "platform/path_room.h"
 #include "platform/uninstall_entry.h"
 
 int NewestSectionKey(const char* text, uint32_t size, char* key,

@@ -11,7 +11,7 @@
 
 #include "installer/sha256.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 constexpr char kLogDigestValue[] = "LogDigest";
 

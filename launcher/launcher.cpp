@@ -3,9 +3,9 @@
 #include "launcher/handover_paths.h"
 #include "launcher/splash_text.h"
 #include "launcher/splash_window.h"
+#include "platform/directories.h"
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
 #include "support/directory_path.h"
 
 const char kSplashClassName[] = "VelkorInstallerSetup";

@@ -7,7 +7,7 @@
 #include <io.h>
 #include <stdio.h>
 
-#include "platform/platform.h"
+#include "platform/console.h"
 
 int ReadOneKey() {
   fflush(stdout);  // the prompt must show before the wait

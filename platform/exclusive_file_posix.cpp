@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/exclusive_file.h"
-#include "platform/name_listings_posix.h"
+#include "platform/name_lookup_posix.h"
 #include "platform/spelled_path_posix.h"
 
 FileHandle CreateExclusiveFile(const char* path) {

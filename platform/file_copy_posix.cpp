@@ -1,14 +1,21 @@
 // The one-file copy on POSIX hosts, with the paths resolved as every other
-// platform call resolves them (backslashes, names without regard to case).
+// platform call resolves them (backslashes, names without regard to case),
+// and the copy into a directory, which cp makes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
+#include "platform/name_lookup_posix.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
+
+const char kCopyCommandWord[] = "cp";
 
 namespace {
 
@@ -79,4 +86,32 @@ int CopyOneFile(const char* source, const char* target) {
     return 0;
   }
   return 1;
+}
+
+int CopyFileToDirectory(const char* source, const char* directory) {
+  char copier[kPathRoom];
+  if (!FindProgramOnSearchPath("cp", copier, sizeof copier)) return 0;
+  std::string from = Resolve(source);
+  std::string into = Resolve(directory);
+  struct stat info;
+  if (stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  if (stat(into.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  std::string sourceDirectory, name;
+  SplitLast(from, &sourceDirectory, &name);
+  if (!into.empty() && into.back() != '/') into += '/';
+  // The target spelled as the directory spells it, so that the copy replaces
+  // a file whose name differs only in case, as copy does on Windows.
+  std::string target = Resolve((into + name).c_str());
+  // A directory of that name, or a read-only file, is not replaced: copy
+  // refuses both on Windows, and cp run as root would not.
+  if (stat(target.c_str(), &info) == 0 &&
+      (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) {
+    return 0;
+  }
+  // "--" keeps a name that begins with '-' from reading as an option.
+  const char* argv[] = {copier, "--", from.c_str(), target.c_str(), nullptr};
+  uint32_t status = 0;
+  return RunProgram(argv, nullptr, nullptr, nullptr, &status) && status == 0
+             ? 1
+             : 0;
 }

@@ -4,7 +4,10 @@
 
 #include "platform/file_copy.h"
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/path_room.h"
+#include "platform/text_win32.h"
+
+const char kCopyCommandWord[] = "copy";
 
 namespace {
 
@@ -76,4 +79,20 @@ int CopyOneFile(const char* source, const char* target) {
     return 0;
   }
   return 1;
+}
+
+int CopyFileToDirectory(const char* source, const char* directory) {
+  if (!source || !directory || !*directory) return 0;
+  const char* name = source;
+  for (const char* p = source; *p; ++p) {
+    if (IsSeparator(*p) || *p == ':') name = p + 1;
+  }
+  if (!*name) return 0;
+  char target[kPathRoom];
+  BoundedText text(target, sizeof target);
+  text.Add(directory);
+  if (!IsSeparator(text.Last()) && text.Last() != ':') text.Add('\\');
+  text.Add(name);
+  if (!text.Fits()) return 0;
+  return CopyOneFile(source, target);
 }

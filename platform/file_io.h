@@ -5,15 +5,16 @@
 // The build picks file_io_win32.cpp or file_io_posix.cpp. The Windows file
 // calls Win32 alone, never the C runtime, and nothing newer than Windows 95 /
 // NT 4, so that programs linked without the C runtime can use it. The rules
-// of platform.h hold here too: on POSIX a backslash separates and a name
-// matches without regard to case; a read-only file is never replaced.
+// of name_lookup.h and directories.h hold here too: on POSIX a backslash
+// separates and a name matches without regard to case; a read-only file is
+// never replaced.
 // Results are 1 for success and 0 for failure; after a failure LastFileError
 // gives the system's code for it.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 typedef intptr_t FileHandle;
@@ -52,9 +53,9 @@ int WriteToFile(FileHandle file, const void* data, uint32_t size);
 // 1 when the file was closed and everything written reached the system.
 int CloseFile(FileHandle file);
 
-// Reads a whole file into a new movable block (platform.h), which the caller
-// frees with FreeBlock; *size is the file's size (the block may hold a byte
-// more for an empty file). 0 for a file of 4 GiB or more.
+// Reads a whole file into a new movable block (memory_blocks.h), which the
+// caller frees with FreeBlock; *size is the file's size (the block may hold
+// a byte more for an empty file). 0 for a file of 4 GiB or more.
 int ReadWholeFile(const char* path, BlockHandle* block, uint32_t* size);
 
 // ---------------------------------------------------------------------------

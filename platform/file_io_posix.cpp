@@ -1,5 +1,5 @@
 // File reading and writing on POSIX hosts. Every path is first spelled as the
-// file system spells it (ResolvePath), so that the case rule of platform.h
+// file system spells it (ResolvePath), so that the case rule of name_lookup.h
 // holds for these calls as for the others.
 #include <errno.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/file_io.h"
-#include "platform/name_listings_posix.h"
+#include "platform/name_lookup_posix.h"
 #include "platform/spelled_path_posix.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // no C runtime function (texts are measured and copied by hand), and nothing
 // that Windows 95 or NT 4 lacks (MoveFileExA is looked up when it is needed).
 #include <windows.h>
-#undef ReplaceFile  // platform.h has its own call of that name
+#undef ReplaceFile  // directories.h has its own call of that name
 
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/instance_lock.h"
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
 
 LockResult LockDirectory(const char* directory, LockHandle* lock) {
   *lock = kNoLock;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/program_launch.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/file_io.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 #include "platform/self_register.h"
 
 namespace {

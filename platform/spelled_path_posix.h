@@ -1,11 +1,11 @@
 // For the POSIX files of the platform layer only: a path as the file system
-// spells it (ResolvePath), so that the case rule of platform.h holds for
+// spells it (ResolvePath), so that the case rule of name_lookup.h holds for
 // every call; one that cannot be resolved keeps its letters, with slashes.
 #pragma once
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
 
 // Longer than kPathRoom: the compressor takes any path the host takes.
 constexpr uint32_t kHostPathRoom = 4096;

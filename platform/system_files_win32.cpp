@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 #include "platform/system_files.h"
 
 namespace {

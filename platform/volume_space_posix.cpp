@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/spelled_path_posix.h"
 #include "platform/volume_space.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/directories.h"
 #include "support/scratch_buffer.h"
 
 namespace {

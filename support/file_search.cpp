@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/calendar_time.h"
+
 FileSearch::FileSearch() : handle_(kNoSearch) {}
 
 FileSearch::~FileSearch() {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/directory_search.h"
+#include "platform/path_room.h"
 
 constexpr uint32_t kDirectoryAttribute = 0x10;
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 // The smallest power of two not below size (0 and 1 give 1). Sizes above
 // 32768 have no such stride in 16 bits; they get a stride equal to the size,

@@ -1,5 +1,7 @@
 #include "support/scratch_buffer.h"
 
+#include "platform/console.h"
+
 ScratchBuffer::ScratchBuffer(uint32_t size) : ScratchBuffer(size, true) {}
 
 ScratchBuffer::ScratchBuffer(uint32_t size, bool heapAllowed)

@@ -14,7 +14,7 @@
 #endif
 
 #include "builder/tests/builder_fixture.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 namespace fs = std::filesystem;
 

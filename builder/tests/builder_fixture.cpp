@@ -23,7 +23,10 @@ extern char** environ;
 #include <functional>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/file_copy.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

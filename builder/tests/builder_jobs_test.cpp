@@ -11,7 +11,7 @@
 
 #include "builder/tests/builder_fixture.h"
 #include "platform/environment.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 namespace {
 

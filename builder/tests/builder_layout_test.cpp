@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "builder/tests/builder_fixture.h"
+#include "platform/directories.h"
+#include "platform/file_copy.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "builder/tests/builder_fixture.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 namespace {
 

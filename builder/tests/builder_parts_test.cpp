@@ -8,6 +8,7 @@
 #include "builder/setup_manifest.h"
 #include "builder/source_names.h"
 #include "gtest/gtest.h"
+#include "platform/name_lookup.h"
 
 namespace {
 

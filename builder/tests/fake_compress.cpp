@@ -30,7 +30,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/directories.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
 
 #ifndef _WIN32
 #include <unistd.h>

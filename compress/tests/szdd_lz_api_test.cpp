@@ -11,7 +11,7 @@
 #include <string>
 
 #include "compress/tests/szdd_test_support.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 
 namespace fs = std::filesystem;
 

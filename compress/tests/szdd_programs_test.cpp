@@ -12,7 +12,7 @@
 #include "compress/tests/szdd_test_support.h"
 #include "diskloom_version.h"
 #include "platform/environment.h"
-#include "platform/platform.h"
+#include "platform/programs.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
 #include "platform/file_io.h"
 #include "support/directory_path.h"
 

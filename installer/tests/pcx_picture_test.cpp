@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "compress/tests/szdd_test_support.h"
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
+#include "platform/name_lookup.h"
 
 namespace {
 

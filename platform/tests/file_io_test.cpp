@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
+#include "platform/path_room.h"
 #include "tests/support/test_support.h"
 
 namespace {

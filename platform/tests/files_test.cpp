@@ -8,7 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/directories.h"
+#include "platform/directory_search.h"
+#include "platform/file_copy.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
+#include "platform/programs.h"
 #include "tests/support/test_support.h"
 
 #ifdef _WIN32

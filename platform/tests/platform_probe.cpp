@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/instance_lock.h"
-#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

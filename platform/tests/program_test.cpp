@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
 #include "platform/instance_lock.h"
-#include "platform/platform.h"
+#include "platform/name_lookup.h"
+#include "platform/path_room.h"
 #include "platform/program_start.h"
+#include "platform/programs.h"
 #include "platform/threads.h"
 #include "tests/support/test_support.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/calendar_time.h"
+#include "platform/directory_search.h"
 #include "tests/support/test_support.h"
 
 #ifdef _WIN32

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "platform/name_lookup.h"
 #include "support/tests/memory_faults.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 

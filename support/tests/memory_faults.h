@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/memory_blocks.h"
 
 class MemoryFaultTest : public ::testing::Test {
  protected:

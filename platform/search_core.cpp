@@ -1,41 +1,11 @@
-// What both platform files share: the memory faults, the search order, the
-// core of a directory search and the end of the time conversion. Linked into
-// the target-machine programs too, so it calls nothing of the C runtime.
-#include "platform/platform_shared.h"
+// What both hosts share of a directory search: its order and its core.
+// Linked into the target-machine programs too, so it calls nothing of the C
+// runtime.
+#include "platform/search_core.h"
 
 #include <new>
 
 #include "platform/ascii_case.h"
-
-// ---------------------------------------------------------------------------
-// Memory.
-
-namespace {
-
-// Successes left per source; -1 means no fault is set.
-int32_t successesLeft[3] = {-1, -1, -1};
-
-}  // namespace
-
-void SetMemoryFault(MemorySource source, int32_t successes) {
-  successesLeft[static_cast<int>(source)] = successes < 0 ? -1 : successes;
-}
-
-int GrantMemoryRequest(MemorySource source) {
-  int32_t& left = successesLeft[static_cast<int>(source)];
-  if (left < 0) return 1;
-  if (left == 0) return 0;
-  --left;
-  return 1;
-}
-
-void* HeapAllocate(uint32_t size) {
-  if (!GrantMemoryRequest(MemorySource::kHeap)) return nullptr;
-  // nothrow: a lack of memory must reach the caller's fallback, not abort.
-  return new (std::nothrow) unsigned char[size == 0 ? 1 : size];
-}
-
-void HeapRelease(void* memory) { delete[] static_cast<unsigned char*>(memory); }
 
 // ---------------------------------------------------------------------------
 // The search order.
@@ -200,17 +170,4 @@ int FindNextEntry(SearchHandle handle, FoundEntry* found) {
 void CloseSearch(SearchHandle handle) {
   if (handle == kNoSearch) return;
   EndSearchCore(reinterpret_cast<SearchCore*>(handle));
-}
-
-// ---------------------------------------------------------------------------
-// Time.
-
-int LocalCalendarTime(int64_t timeValue, CalendarTime* calendar) {
-  if (!calendar) return 0;
-  CalendarTime fields;
-  if (!LocalTimeFields(timeValue, &fields)) return 0;
-  // A leap second counts as the last second of its minute.
-  if (fields.second > 59) fields.second = 59;
-  *calendar = fields;
-  return 1;
 }

@@ -1,13 +1,9 @@
-// What the two platform files share, behind their calls: the memory faults
-// that tests inject, the one search order, and the core of a directory
-// search (its entries collected, sorted, reported and closed).
+// For the platform files only: the one search order, and the core of a
+// directory search (its entries collected, sorted, reported and closed) that
+// both hosts share (search_core.cpp).
 #pragma once
 
-#include "platform/platform.h"
-
-// 1 when a request from this source may go ahead, 0 when a fault set with
-// SetMemoryFault says it must fail. Each call counts as one request.
-int GrantMemoryRequest(MemorySource source);
+#include "platform/directory_search.h"
 
 // The one order in which a directory search reports its entries, on every
 // host: "." and ".." first, then by name compared after mapping a-z to A-Z
@@ -33,7 +29,3 @@ void EndSearchCore(SearchCore* search);
 // reported; false when it has gone since the search opened, so that it is
 // passed over as _findnext would.
 bool RefreshFoundEntry(const char* directory, FoundEntry* entry);
-
-// Each platform file's own: the local calendar fields of a time value, the
-// second as the system gives it (up to 60).
-int LocalTimeFields(int64_t timeValue, CalendarTime* calendar);
