@@ -4,6 +4,7 @@
 #include "installer/ini_undo.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
+#include "installer/register_undo.h"
 #include "installer/registry_undo.h"
 #include "installer/run_undo.h"
 #include "installer/uninstall_line.h"
@@ -52,6 +53,12 @@ const ChangeKind kKinds[] = {
      static_cast<int32_t>(UninstallKind::kUninstallRun),
      "uninstallrun=", NothingToUndo, UninstallRunLines, ParseUninstallRunLine,
      FormatUninstallRunLine, ReverseUninstallRun},
+    {static_cast<int32_t>(JournalAction::kRegisteredLibrary),
+     static_cast<int32_t>(UninstallKind::kRegister),
+     "register=", UndoRegisteredLibrary, RegisterLines, ParseRegisterLine,
+     FormatRegisterLine, ReverseRegister},
+    {static_cast<int32_t>(JournalAction::kLibraryBefore), 0, nullptr,
+     UndoLibraryBefore, NoLines, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -101,3 +101,9 @@ int InstallWriteUninstallValue(const char* key, const char* name,
                                const char* value) {
   return Granted() && WriteUninstallValue(key, name, value);
 }
+
+SelfRegisterResult InstallSelfRegister(const char* path, uint32_t* code) {
+  *code = 0;
+  if (!Granted()) return SelfRegisterResult::kNotLoaded;
+  return CallSelfRegister(path, 0, code);
+}

@@ -7,6 +7,7 @@
 
 #include "platform/file_dates.h"
 #include "platform/file_io.h"
+#include "platform/self_register.h"
 
 // After SetInstallFault(n) the next n changing operations succeed and every
 // later one fails, until SetInstallFault(-1) (the default: no fault). With
@@ -42,3 +43,6 @@ int InstallWriteProfileValue(const char* file, const char* section,
                              const char* key, const char* value);
 int InstallWriteUninstallValue(const char* key, const char* name,
                                const char* value);
+// DllRegisterServer of the library (see platform/self_register.h); a fault
+// gives kNotLoaded.
+SelfRegisterResult InstallSelfRegister(const char* path, uint32_t* code);

@@ -12,6 +12,7 @@
 #include "installer/install_journal.h"
 #include "installer/install_text.h"
 #include "installer/path_text.h"
+#include "installer/register_change.h"
 #include "installer/registry_change.h"
 #include "installer/run_change.h"
 #include "installer/setup_manifest_reader.h"
@@ -168,6 +169,7 @@ InstallOutcome InstallWithTmp(const RecordArray& manifest,
   RecordArray registry(sizeof(RegistryChange));
   RecordArray deletes(sizeof(DeleteChange));
   RecordArray uninstallDeletes(sizeof(DeleteChange));
+  RecordArray registrations(sizeof(RegisterChange));
   RecordArray runs(sizeof(RunChange)), uninstallRuns(sizeof(RunChange));
   RecordArray icons(sizeof(IconChange));
   // [Icons] lines, chosen or not, take the place of the one shortcut.
@@ -189,6 +191,8 @@ InstallOutcome InstallWithTmp(const RecordArray& manifest,
         !PrepareDeletes(chosen.deletes, folders, deletes, observer) ||
         !PrepareDeletes(chosen.uninstallDeletes, folders, uninstallDeletes,
                         observer) ||
+        !PrepareRegistrations(chosen.registrations, folders, registrations,
+                              observer) ||
         !PrepareRuns(chosen.runs, folders, 0, runs, observer) ||
         !PrepareRuns(chosen.uninstallRuns, folders, 1, uninstallRuns,
                      observer) ||
@@ -225,9 +229,13 @@ InstallOutcome InstallWithTmp(const RecordArray& manifest,
   }
   DiskLocator locator(manifest, disk1Folder);
   // Left overs of an older version go first: a file of the same name
-  // copied next is then simply placed.
-  InstallOutcome outcome =
-      ApplyDeletes(deletes, journal, observer) ? kInstalled : kInstallFailed;
+  // copied next is then simply placed. A library there already is noted
+  // before either, to be registered again should it come back on rollback.
+  InstallOutcome outcome = kInstalled;
+  if (!NoteLibrariesBefore(registrations, journal, observer) ||
+      !ApplyDeletes(deletes, journal, observer)) {
+    outcome = kInstallFailed;
+  }
   int locatedDisk = 0;
   char source[kPathRoom], folder[kPathRoom], target[kPathRoom];
   for (uint32_t i = 0; i < manifest.Count() && outcome == kInstalled; ++i) {
@@ -302,6 +310,7 @@ InstallOutcome InstallWithTmp(const RecordArray& manifest,
   if (outcome == kInstalled &&
       (!ApplyIniChanges(iniFiles, journal, observer) ||
        !ApplyRegistryChanges(registry, journal, observer) ||
+       !ApplyRegistrations(registrations, journal, observer) ||
        !NoteUninstallDeletes(uninstallDeletes, journal, observer) ||
        !NoteUninstallRuns(uninstallRuns, journal, observer))) {
     outcome = kInstallFailed;

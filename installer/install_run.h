@@ -58,10 +58,10 @@ int MeasureSpace(const RecordArray& manifest, const InstallPlaces& places,
 // one fail before it starts). With `uninstall`, the files are followed by
 // the uninstaller, its log and the product's uninstall entry (see
 // RecordForUninstall). With `product`, its sections are carried out around
-// the files: [Delete] before them, then INI files, registry, the shortcuts
-// (see MakeIcons) and the uninstall record, and once all is committed the
-// [Run] programs. A {tmp} that a line uses is made first and removed at the
-// end, whatever the outcome.
+// the files: [Delete] before them, then INI files, registry, registration,
+// the shortcuts (see MakeIcons) and the uninstall record, and once all is
+// committed the [Run] programs. A {tmp} that a line uses is made first and
+// removed at the end, whatever the outcome.
 InstallOutcome RunInstall(const RecordArray& manifest, const char* disk1Folder,
                           const InstallPlaces& places,
                           InstallObserver& observer,

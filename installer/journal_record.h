@@ -50,6 +50,10 @@ enum class JournalAction : int32_t {
   // [UninstallRun] (run_undo.h): path the program, kept "<flags>:<arguments>";
   // nothing to undo on rollback.
   kUninstallRun = 24,
+  // [Register] (register_undo.h): path the library.
+  kRegisteredLibrary = 25,  // DllRegisterServer about to be called
+  kLibraryBefore = 26,      // the library was there before the files came:
+                            // registered again once the rollback put it back
 };
 
 // Room for the temporary names made beside a destination path.

@@ -4,6 +4,7 @@
 #include "installer/icons_section.h"
 #include "installer/ini_section.h"
 #include "installer/install_text.h"
+#include "installer/register_section.h"
 #include "installer/registry_section.h"
 #include "installer/run_section.h"
 #include "installer/section_lines.h"
@@ -18,6 +19,7 @@ enum class Section {
   kIniFiles,
   kDelete,
   kUninstallDelete,
+  kRegister,
   kRun,
   kUninstallRun,
   kIcons
@@ -39,6 +41,7 @@ const NamedSection kSections[] = {
     {"IniFiles", Section::kIniFiles},
     {"Delete", Section::kDelete},
     {"UninstallDelete", Section::kUninstallDelete},
+    {"Register", Section::kRegister},
     {"Run", Section::kRun},
     {"UninstallRun", Section::kUninstallRun},
     {"Icons", Section::kIcons}};
@@ -150,6 +153,11 @@ int ReadLine(char* line, uint32_t number, Section section,
     if (!ReadIconLine(fields, &entry, message, room)) return 0;
     entry.line = static_cast<int32_t>(number);
     appended = sections->icons.AppendRecord(&entry);
+  } else if (section == Section::kRegister) {
+    RegisterEntry entry;
+    if (!ReadRegisterLine(fields, &entry, message, room)) return 0;
+    entry.line = static_cast<int32_t>(number);
+    appended = sections->registrations.AppendRecord(&entry);
   } else if (section == Section::kRegistry) {
     RegistryEntry entry;
     if (!ReadRegistryLine(fields, &entry, message, room)) return 0;
@@ -180,6 +188,7 @@ SetupSections::SetupSections()
       iniFiles(sizeof(IniEntry)),
       deletes(sizeof(DeleteEntry)),
       uninstallDeletes(sizeof(DeleteEntry)),
+      registrations(sizeof(RegisterEntry)),
       runs(sizeof(RunEntry)),
       uninstallRuns(sizeof(RunEntry)),
       icons(sizeof(IconEntry)),
@@ -262,6 +271,8 @@ int SelectChosenEntries(const SetupSections& sections, uint32_t chosen,
                                     selected->deletes) &&
          SelectEntries<DeleteEntry>(sections, sections.uninstallDeletes, chosen,
                                     selected->uninstallDeletes) &&
+         SelectEntries<RegisterEntry>(sections, sections.registrations, chosen,
+                                      selected->registrations) &&
          SelectEntries<RunEntry>(sections, sections.runs, chosen,
                                  selected->runs) &&
          SelectEntries<RunEntry>(sections, sections.uninstallRuns, chosen,

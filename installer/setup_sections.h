@@ -4,7 +4,7 @@
 // elsewhere; any other section than those below is refused, as is a line
 // of one of them that its reader refuses (see section_lines.h and the
 // reader of each section: registry_section.h, ini_section.h,
-// delete_section.h, run_section.h, icons_section.h).
+// delete_section.h, register_section.h, run_section.h, icons_section.h).
 //
 // Components: any line of these sections may end with
 // "; components: NAME[, NAME...]" (commas or blanks between the names of
@@ -37,6 +37,7 @@ struct SetupSections {
   RecordArray iniFiles;          // IniEntry
   RecordArray deletes;           // DeleteEntry ([Delete])
   RecordArray uninstallDeletes;  // DeleteEntry ([UninstallDelete])
+  RecordArray registrations;     // RegisterEntry ([Register])
   RecordArray runs;              // RunEntry ([Run])
   RecordArray uninstallRuns;     // RunEntry ([UninstallRun])
   RecordArray icons;             // IconEntry

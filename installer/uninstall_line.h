@@ -26,6 +26,7 @@ enum class UninstallKind : int32_t {
   kUninstallDelete,  // path: a file or FOLDER\*.EXT (delete_undo.h)
   kUninstallRun,     // path: the program; note: its arguments; type: its
                      // flags (run_undo.h)
+  kRegister,  // path: a library to unregister; crc and size of its bytes
 };
 
 struct UninstallEntry {

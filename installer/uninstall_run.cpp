@@ -125,6 +125,13 @@ const char* RefusalOf(const UninstallEntry& entry, const char* folder,
     case UninstallKind::kShared:
       if (!HasPlace(system) || !IsInside(path, system)) return outside;
       return CrossesLink(path, system) ? linked : nullptr;
+    case UninstallKind::kRegister:
+      // A library is loaded and run: only one an install put in its place.
+      if (IsInside(path, folder)) {
+        return CrossesLink(path, folder) ? linked : nullptr;
+      }
+      if (!HasPlace(system) || !IsInside(path, system)) return outside;
+      return CrossesLink(path, system) ? linked : nullptr;
     case UninstallKind::kShortcut: {
       // PROGRAMS\<group>\<title>.lnk, as the install makes it.
       if (!HasPlace(programs) || !IsInside(path, programs) ||

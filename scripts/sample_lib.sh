@@ -20,7 +20,7 @@ build_sample_programs() {
     >"$sample_native.build.log" 2>&1 || { cat "$sample_native.build.log"; return 1; }
   cmake -S . -B "$sample_win32" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
     >"$sample_win32.configure.log" 2>&1 || { cat "$sample_win32.configure.log"; return 1; }
-  cmake --build "$sample_win32" -j "$jobs" --target launcher engine \
+  cmake --build "$sample_win32" -j "$jobs" --target launcher engine sample_control \
     >"$sample_win32.build.log" 2>&1 || { cat "$sample_win32.build.log"; return 1; }
 }
 
@@ -30,7 +30,9 @@ lay_out_sample() {  # lay_out_sample DIR: a fresh copy of the sample, the kit be
   cp -R examples/sample "$1"
   "$sample_native/bin/sample_assets" "$1"
   # The builder and the compressor beside the product tree; the real
-  # launcher and engine from the Windows build in the install library.
+  # launcher and engine from the Windows build in the install library, and
+  # the sample's own library in its tree.
   cp "$sample_native/bin/diskloom" "$sample_native/bin/compress" "$1/"
   cp "$sample_win32/bin/launcher.exe" "$sample_win32/bin/_install.ovr" "$1/setup/"
+  cp "$sample_win32/bin/VLKCTL.OCX" "$1/root/"
 }

@@ -133,6 +133,7 @@ cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
 # The program that the finish page starts, the sample's Program=: one that
 # leaves a trace.
 wine "$assets" "$(winpath "$kit")" </dev/null
+cp "$bin/VLKCTL.OCX" "$kit/root/"
 grep -q '^Program=VELKOR.EXE' "$kit/setup/setup.ini" || { echo "setup.ini does not start VELKOR.EXE"; exit 1; }
 cp "$stand_in" "$kit/root/VELKOR.EXE"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"

@@ -48,6 +48,7 @@ pack() {
     sed -i '/^\[Icons\]/,/^\r\{0,1\}$/d' "$work/sample/setup/setup.ini"
   fi
   wine "$assets" "$(winpath "$work/sample")" </dev/null
+  cp "$bin/VLKCTL.OCX" "$work/sample/root/"
   cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
   cp "$bin/_install.ovr" "$work/sample/setup/"
   wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1

@@ -123,6 +123,7 @@ echo "== the sample"
 cp -R "$sample" "$work/sample"
 rm -f "$work/sample/setup/_install.ovr"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
+cp "$bin/VLKCTL.OCX" "$work/sample/root/"
 pack "$work/sample" 1200
 disks=$(ls -d "$work/sample"/DISK* | wc -l)
 [ "$disks" -ge 3 ] || fail "the sample should need at least three disks, not $disks"
@@ -326,6 +327,8 @@ for bad in '[Registry];HKLM, Software\Velkor\Bad, Path, string, {app}, deletekye
            '[Icons];Velkor' \
            '[Icons];Velkor, {app}\VELKOR.EXE, , , {app}\VELKOR.EXE, first' \
            '[Icons];Velkor, {app}\VELKOR.EXE, , {tmp}' \
+           '[Register];{win}\VLKCTL.OCX' \
+           '[Register];{app}\..\VLKCTL.OCX' \
            '[Run];SETUPDB.EXE, /init' \
            '[Run];{app}\..\..\COMMAND.COM, /c' \
            '[Run];{app}\SETUPDB.EXE, /init, wait' \

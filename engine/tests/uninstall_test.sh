@@ -111,6 +111,7 @@ registry() {
   echo "Runs: $(value 'HKCU\Software\Velkor\Sample' Runs)"
   echo "HKLM key: $(keyof 'HKLM\Software\Velkor')"
   echo "vlk: $(vlk)"
+  echo "control: $(value 'HKCR\DiskloomSample.VLKCTL' '')"
 }
 
 # entries: how many uninstall entries name the sample.
@@ -123,6 +124,7 @@ rm -f "$work/sample/setup/_install.ovr"
 printf '[Icons]\r\nVelkor Demo, {app}\\VELKOR.EXE, /demo /level=2, {app}\\levels, {sys}\\SHELL32.DLL, 3\r\n' \
   >>"$work/sample/setup/setup.ini"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
+cp "$bin/VLKCTL.OCX" "$work/sample/root/"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
 cp "$bin/_install.ovr" "$work/sample/setup/"
 wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
@@ -157,6 +159,11 @@ grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no
 grep -qF "deleted $(winpath "$t")\OLDHELP.HLP" "$log" || fail "first install: the log names no deleted file"
 [ -z "$(find "$t" -name '.OLDHELP*')" ] || fail "first install: the deleted file's copy is left: $(find "$t" -name '.OLDHELP*')"
 grep -qF "uninstalldelete=\"$(winpath "$t")\VELKOR.CFG\"" "$t/UNINSTAL.LOG" || fail "first install: UNINSTAL.LOG has no uninstalldelete line"
+# The sample's own library, registered by its DllRegisterServer.
+[ "$(value 'HKCR\DiskloomSample.VLKCTL' Library)" = "REG_SZ $(winpath "$t")\VLKCTL.OCX" ] ||
+  fail "first install: the library was not registered: $(value 'HKCR\DiskloomSample.VLKCTL' Library)"
+grep -qF "registered $(winpath "$t")\VLKCTL.OCX" "$log" || fail "first install: the log names no registered library"
+grep -qF "\"$(winpath "$t")\VLKCTL.OCX\"" <(grep '^register=' "$t/UNINSTAL.LOG") || fail "first install: UNINSTAL.LOG has no register line"
 system_installed=$(files "$system32")
 expect_counts "first install" 1
 [ "$(shortcuts | wc -l)" -eq 3 ] || fail "not every icon is in the Start menu's folder Velkor: $(find "$WINEPREFIX/drive_c/users" -ipath '*Programs*' | head)"
@@ -200,6 +207,9 @@ expect_counts "first uninstall" 1
 [ "$(entries)" -eq 1 ] || fail "after one uninstall the entry is gone"
 [ -f "$t/VELKOR.EXE" ] || fail "the first uninstall removed the files the first install made"
 [ -n "$(shortcuts)" ] || fail "the first uninstall removed the first install's shortcut"
+[ "$(keyof 'HKCR\DiskloomSample.VLKCTL')" = there ] || fail "the first uninstall unregistered the library the first install still has"
+grep -qF "kept the registration of $(winpath "$t")\VLKCTL.OCX: an earlier install in this log registered it too" "$log" ||
+  fail "first uninstall: the log does not say why the library stays registered"
 
 uninstall "$t" uninstall-twice
 expect_status "second uninstall" 0
@@ -210,6 +220,8 @@ expect_counts "second uninstall" none
 [ "$(keyof 'HKLM\Software\Velkor')" = none ] || fail "after the last uninstall HKLM\Software\Velkor is still there"
 [ "$(keyof 'HKCR\.vlk')" = none ] || fail "after the last uninstall HKCR\.vlk is still there"
 [ "$(vlk)" = none ] || fail "after the last uninstall the WIN.INI extension is still there: $(vlk)"
+[ "$(keyof 'HKCR\DiskloomSample.VLKCTL')" = none ] || fail "after the last uninstall the library is still registered"
+grep -qF "unregistered $(winpath "$t")\VLKCTL.OCX" "$log" || fail "second uninstall: the log names no unregistered library"
 [ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x5" ] || fail "the uninstall removed the keep value Runs"
 wine reg delete 'HKCU\Software\Velkor' /f </dev/null >/dev/null 2>&1
 [ "$(registry)" = "$registry_before" ] || fail "the registry is not as before: $(registry)"
@@ -244,13 +256,13 @@ wine reg delete 'HKLM\Software\Velkor' /f </dev/null >/dev/null 2>&1
 echo "== a failed install puts the registry back"
 t5="$work/targets/failing"
 # The uninstaller's own place taken by a folder: the install fails after
-# its INI and registry changes.
+# its INI and registry changes and the library's registration.
 mkdir -p "$t5/UNINSTAL.EXE"
 wine reg add 'HKCR\.vlk' /ve /t REG_SZ /d Old.Document /f </dev/null >/dev/null 2>&1
 export_all() {
   local k
   tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null
-  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' \
+  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' 'HKCR\DiskloomSample.VLKCTL' \
            'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions'; do
     rm -f "$work/export.reg"
     wine reg export "$k" "$(winpath "$work/export.reg")" </dev/null >/dev/null 2>&1 && tr -d '\r\0' <"$work/export.reg"
@@ -262,7 +274,20 @@ install "$t5" failing
 expect_status "failing install" 1
 grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing: the registry was not reached before the failure"
 grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
+grep -qF "registered $(winpath "$t5")\VLKCTL.OCX" "$log" || fail "failing: the library was not registered before the failure"
 [ "$(export_all)" = "$exported" ] || { fail "failing: the registry is not as before"; diff <(echo "$exported") <(export_all) | head; }
+
+echo "== a library whose DllRegisterServer fails"
+# In a folder named REGFAIL the sample's library writes its key, then
+# answers SELFREG_E_CLASS: the install stops, and its DllUnregisterServer
+# takes the key away again with everything else.
+t6="$work/targets/REGFAIL"
+install "$t6" failing-library
+expect_status "failing library" 1
+grep -qF "DllRegisterServer of $(winpath "$t6")\VLKCTL.OCX failed with HRESULT 0x80040201" "$log" ||
+  { fail "failing library: the log does not name the library and its HRESULT"; sed 's/^/    /' "$log"; }
+[ "$(export_all)" = "$exported" ] || { fail "failing library: the registry is not as before"; diff <(echo "$exported") <(export_all) | head; }
+[ -z "$(find "$t6" -type f 2>/dev/null)" ] || fail "failing library: files are left: $(find "$t6" -type f)"
 wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
 
 echo "== a failure at the icons puts an earlier shortcut back"

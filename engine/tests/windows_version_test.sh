@@ -2,9 +2,10 @@
 # Silent installs under Wine presenting itself as an older Windows (win98,
 # win95 or nt40, in a prefix of its own): a generated set with system and
 # ntsys32 files, which the 9x family and NT choose between; and the sample:
-# an install that fails after its registry and INI changes and puts them
-# back, then an install and an uninstall, its [Registry] values, WIN.INI
-# extension and [Icons] shortcuts read back after each.
+# an install that fails after its registry and INI changes and its
+# library's registration and puts them back, then an install and an
+# uninstall, its [Registry] values, WIN.INI extension, registered library
+# and [Icons] shortcuts read back after each.
 #
 #   windows_version_test.sh BIN-DIR SAMPLE SAMPLE-ASSETS WORK-DIR VERSION
 set -uo pipefail
@@ -111,6 +112,7 @@ echo "== $version: the sample: a failed install, then installed and uninstalled"
 cp -R "$sample" "$work/sample"
 rm -f "$work/sample/setup/_install.ovr"
 wine "$assets" "$(winpath "$work/sample")" </dev/null
+cp "$bin/VLKCTL.OCX" "$work/sample/root/"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$work/sample/"
 cp "$bin/_install.ovr" "$work/sample/setup/"
 wine "$work/sample/diskloom.exe" SIZE=1200 </dev/null >"$work/pack.console" 2>&1
@@ -123,7 +125,8 @@ extensions='HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions'
 export_all() {
   local k
   tr -d '\r' <"$WINEPREFIX/drive_c/windows/win.ini" 2>/dev/null
-  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' "$extensions"; do
+  for k in 'HKLM\Software\Velkor' 'HKCR\.vlk' 'HKCU\Software\Velkor' "$extensions" \
+           'HKCR\DiskloomSample.VLKCTL'; do
     rm -f "$work/export.reg"
     wine reg export "$k" "$(winpath "$work/export.reg")" </dev/null >/dev/null 2>&1 && tr -d '\r\0' <"$work/export.reg"
     echo "-- $k"
@@ -144,6 +147,7 @@ status=$?
 expect_status "failing install" 1
 grep -qF "wrote the registry value HKCR\.vlk\(default)" "$log" || fail "failing: the registry was not reached before the failure"
 grep -qF "wrote [Extensions] vlk=" "$log" || fail "failing: WIN.INI was not reached before the failure"
+grep -qF "registered $(winpath "$failing")\VLKCTL.OCX" "$log" || fail "failing: the library was not registered before the failure"
 [ "$(export_all)" = "$exported" ] || { fail "failing: the registry or WIN.INI is not as before"; diff <(echo "$exported") <(export_all) | head; }
 wine reg delete 'HKCR\.vlk' /f </dev/null >/dev/null 2>&1
 
@@ -168,6 +172,8 @@ grep -qF 'inikey=' "$t/UNINSTAL.LOG" || fail "install: UNINSTAL.LOG has no inike
 # The sample's [Icons]: its program and its read-me, in the group.
 icons() { find "$WINEPREFIX/drive_c" -ipath '*/Programs/Velkor/*.lnk' 2>/dev/null | sed 's|.*/||' | sort | tr '\n' ' '; }
 [ "$(icons)" = "Read Me.lnk Velkor Sample Product.lnk " ] || fail "install: the group's shortcuts are: $(icons)"
+[ "$(value 'HKCR\DiskloomSample.VLKCTL' Library)" = "REG_SZ $(winpath "$t")\VLKCTL.OCX" ] ||
+  fail "install: the library was not registered: $(value 'HKCR\DiskloomSample.VLKCTL' Library)"
 
 log="$work/uninstall.log"
 wine "$t/UNINSTAL.EXE" /S "/LOG=$(winpath "$log")" </dev/null
@@ -176,6 +182,7 @@ expect_status uninstall 0
 [ "$(keyof 'HKLM\Software\Velkor')" = none ] || fail "uninstall: HKLM\Software\Velkor is still there"
 [ "$(keyof 'HKCR\.vlk')" = none ] || fail "uninstall: HKCR\.vlk is still there"
 [ "$(vlk)" = none ] || fail "uninstall: the WIN.INI extension is still there: $(vlk)"
+[ "$(keyof 'HKCR\DiskloomSample.VLKCTL')" = none ] || fail "uninstall: the library is still registered"
 # The keep line's value stays.
 [ "$(value 'HKCU\Software\Velkor\Sample' Runs)" = "REG_DWORD 0x0" ] || fail "uninstall: the keep value Runs went"
 [ ! -e "$t/VELKOR.EXE" ] || fail "uninstall: VELKOR.EXE is still there"

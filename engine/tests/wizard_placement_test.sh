@@ -43,6 +43,7 @@ kit=$prefix/kit
 cp -R "$sample" "$kit"
 cp "$bin/launcher.exe" "$bin/_install.ovr" "$kit/setup/"
 wine "$assets" "$(winpath "$kit")" </dev/null
+cp "$bin/VLKCTL.OCX" "$kit/root/"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$kit/"
 wine "$kit/diskloom.exe" SIZE=1200 </dev/null >"$prefix/pack.console" 2>&1
 wineserver -w

@@ -225,7 +225,7 @@ check notree 0 "$work/notree" && reports notree "the files were not compared wit
 # but takes two 2048-byte clusters.
 check dmf 0 --format dmf "$set_base" && {
   for n in 1 2 3 4; do reports dmf "DISK$n fits a 1.68 MB DMF image: "; done
-  reports dmf "DISK1 fits a 1.68 MB DMF image: 600064 bytes and 4 root entries to spare"
+  reports dmf "DISK1 fits a 1.68 MB DMF image: 598016 bytes and 4 root entries to spare"
 }
 small=$work/small
 cp -R "$sample" "$small"

@@ -35,6 +35,7 @@ base=$work/kit
 cp -R "$sample" "$base"
 w "$bin/sample_assets.exe" "$(z "$base")" || { echo "sample_assets failed"; exit 1; }
 cp "$bin/_install.ovr" "$bin/launcher.exe" "$base/setup/"
+cp "$bin/VLKCTL.OCX" "$base/root/"
 cp "$bin/diskloom.exe" "$bin/compress.exe" "$base/"
 w "$base/diskloom.exe" SIZE=1200 </dev/null >"$work/console.txt" 2>&1 || { echo "diskloom failed"; cat "$work/console.txt"; exit 1; }
 

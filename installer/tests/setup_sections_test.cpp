@@ -8,6 +8,7 @@
 #include "installer/delete_section.h"
 #include "installer/icons_section.h"
 #include "installer/ini_section.h"
+#include "installer/register_section.h"
 #include "installer/registry_section.h"
 #include "installer/run_section.h"
 #include "installer/section_lines.h"
@@ -290,6 +291,34 @@ TEST(DeleteSection, ReadsGoodLinesAndRefusesBadOnes) {
   }
 }
 
+const DeleteCase kRegisterLines[] = {
+    {"{sys}\\VLKCTL.OCX", nullptr},
+    {"  {app}\\PLUG INS\\VLKVIEW.DLL  ", nullptr},
+    {"\"{app}\\A, B.DLL\"", nullptr},
+    // Refused.
+    {"{sys}\\VLKCTL.OCX, {sys}\\VLKAUX.DLL", "one library"},
+    {"\"\"", "names no file"},
+    {"{app}\\", "names no file"},
+    {"{app}\\..\\..\\WINDOWS\\SYSTEM\\OLE32.DLL", "\"..\""},
+    {"{app}\\*.OCX", "without wildcards"},
+    {"{sys}\\VLK?.OCX", "without wildcards"},
+    {"{system}\\VLKCTL.OCX", "unknown placeholder"},
+};
+
+TEST(RegisterSection, ReadsGoodLinesAndRefusesBadOnes) {
+  for (const DeleteCase& c : kRegisterLines) {
+    SCOPED_TRACE(c.line);
+    std::string text = std::string("[Register]\n; FILE\n") + c.line;
+    SetupSections sections;
+    if (!ReadsAsTheCaseSays(text, 3, c.error, &sections)) continue;
+    ASSERT_EQ(sections.registrations.Count(), 1u);
+    EXPECT_EQ(sections.deletes.Count(), 0u);
+    RegisterEntry entry;
+    sections.registrations.GetRecord(&entry, 0);
+    EXPECT_EQ(entry.line, 3);
+  }
+}
+
 struct RunCase {
   const char* line;
   const char* error;  // nullptr: good; else a part of the message
@@ -524,7 +553,9 @@ TEST(ComponentSuffix, SelectsTheChosenEntriesOfEverySection) {
       "{app}\\V.CFG ; components: samples\n"  // 10
       "{app}\\V.LOG\n"
       "[Icons]\n"
-      "Help, {app}\\V.HLP ; components: help\n";  // 13
+      "Help, {app}\\V.HLP ; components: help\n"  // 13
+      "[Register]\n"
+      "{app}\\V.OCX ; components: main\n";  // 15
   SetupSections sections;
   char message[kSectionMessageRoom] = "";
   ASSERT_TRUE(ReadSetupSectionsText(text, sizeof text - 1, &sections, message,
@@ -535,10 +566,10 @@ TEST(ComponentSuffix, SelectsTheChosenEntriesOfEverySection) {
     std::string lines;  // of the selected entries, section after section
   } cases[] = {
       {0, "2 6 11"},
-      {kMain, "2 5 6 11"},
+      {kMain, "2 5 6 11 15"},
       {kHelp, "2 3 6 8 11 13"},
       {kSamples, "2 6 8 10 11"},
-      {kMain | kHelp | kSamples, "2 3 5 6 8 10 11 13"},
+      {kMain | kHelp | kSamples, "2 3 5 6 8 10 11 13 15"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -569,6 +600,11 @@ TEST(ComponentSuffix, SelectsTheChosenEntriesOfEverySection) {
     for (uint32_t i = 0; i < selected.icons.Count(); ++i) {
       IconEntry entry;
       selected.icons.GetRecord(&entry, i);
+      add(entry.line);
+    }
+    for (uint32_t i = 0; i < selected.registrations.Count(); ++i) {
+      RegisterEntry entry;
+      selected.registrations.GetRecord(&entry, i);
       add(entry.line);
     }
     EXPECT_EQ(lines, c.lines);

@@ -14,6 +14,7 @@
 #include "installer/tests/install_test_support.h"
 #include "installer/uninstall_log.h"
 #include "installer/uninstall_seal.h"
+#include "platform/self_register.h"
 #include "platform/system_files.h"
 #include "platform/uninstall_entry.h"
 
@@ -97,7 +98,13 @@ class UninstallRunTest : public ::testing::Test {
   std::string Line(const std::string& kind, const std::string& path) {
     uint64_t size = 0;
     uint32_t crc = 0;
-    if (kind == "file=") FileChecksum(path.c_str(), &size, &crc);
+    if (kind == "file=" || kind == "register=") {
+      FileChecksum(path.c_str(), &size, &crc);
+    }
+    if (kind == "register=") {
+      return kind + std::to_string(crc) + "," + std::to_string(size) + ",\"" +
+             path + "\"\r\n";
+    }
     return kind +
            (kind == "file="
                 ? std::to_string(size) + "," + std::to_string(crc) + ","
@@ -236,6 +243,10 @@ TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
       {Line("shortcut=", Programs() + "\\Other\\NOTES.TXT"), "outside"},
       {Line("shortcut=", Target() + "\\linked\\x.lnk"), "outside"},
       {Line("folder=", elsewhere + "\\EMPTY"), "outside"},
+      // A library is called into: only inside the target or system folder.
+      {Line("register=", precious), "outside"},
+      {Line("register=", Target() + "\\..\\..\\elsewhere\\PRECIOUS.DOC"),
+       "outside"},
       {Line("file=", Target() + "\\APP.EXE"), ""},
       {Line("shortcut=", Programs() + "\\Velkor\\Velkor.lnk"), ""},
       {Line("folder=", System() + "\\fonts"), ""},
@@ -246,6 +257,8 @@ TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
     cases.push_back(
         {Line("folder=", Target() + "\\linked\\EMPTY"), "through a link"});
     cases.push_back({Line("folder=", Target() + "\\linked"), "through a link"});
+    cases.push_back({Line("register=", Target() + "\\linked\\PRECIOUS.DOC"),
+                     "through a link"});
   }
   std::string log = "[install]\r\nkey=" + std::string(key_) + "\r\ntitle=T\r\n";
   for (const Case& c : cases) log += c.line;
@@ -266,6 +279,8 @@ TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
     path = path.substr(0, path.size() - 2);
     if (c.line.rfind("file=", 0) == 0)
       path = path.substr(path.find(',', path.find(',') + 1) + 1);
+    if (c.line.rfind("register=", 0) == 0)
+      path = path.substr(path.find('"') + 1, path.size() - path.find('"') - 2);
     bool named = report.log.find("kept " + path + ": ") != std::string::npos;
     if (c.why.empty()) {
       EXPECT_FALSE(named) << c.line << report.log;
@@ -281,6 +296,8 @@ TEST_F(UninstallRunTest, RemovesNothingOutsideThePlacesOfAnInstall) {
   }
   EXPECT_FALSE(fs::exists(Target() + "/APP.EXE")) << report.log;
   EXPECT_TRUE(fs::exists(Target() + "/MINE.TXT"));
+  EXPECT_EQ(std::string(SelfRegisterCalls()).find("PRECIOUS"),
+            std::string::npos);
 }
 
 // The log lies in the product's folder, which others may write; its seal in

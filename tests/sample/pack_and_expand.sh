@@ -39,6 +39,8 @@ cp "$bin/diskloom$suffix" "$bin/compress$suffix" "$base/"
 for program in launcher.exe _install.ovr; do
   [ ${#emulator[@]} -eq 0 ] || cp "$bin/$program" "$base/setup/$program"
 done
+# And the sample's own library, which its install registers.
+[ ${#emulator[@]} -eq 0 ] || cp "$bin/VLKCTL.OCX" "$base/root/"
 
 cp -R "$base" "$work/fresh"
 status=0
