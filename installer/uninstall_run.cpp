@@ -11,6 +11,7 @@
 #include "platform/directories.h"
 #include "platform/file_io.h"
 #include "platform/restart_replace.h"
+#include "platform/short_wait.h"
 #include "platform/system_files.h"
 #include "platform/temp_folder.h"
 #include "platform/uninstall_entry.h"
@@ -52,13 +53,20 @@ int Unchanged(const char* path, const RecordArray& entries) {
 }
 
 // Deletes a file now, or at the next start when it is in use. 1 when it is
-// gone or will be; *restart is set for the latter.
+// gone or will be; *restart is set for the latter. Soon after an install the
+// shell may still be reading its shortcuts and the files they start (Wine's
+// menu builder does, without the file counting as in use): a file that
+// cannot be deleted yet is tried again, for up to 2 seconds.
 int RemoveFile(const char* path, int* restart, UninstallObserver& observer) {
-  if (DeleteOneFile(path) || PathKindOf(path) == PathKind::kMissing) return 1;
-  if (IsFileInUse(path) && DeleteAtRestart(path)) {
-    *restart = 1;
-    Log(observer, "%s is in use: it goes when Windows next starts", path);
-    return 1;
+  for (int tries = 1;; ++tries) {
+    if (DeleteOneFile(path) || PathKindOf(path) == PathKind::kMissing) return 1;
+    if (IsFileInUse(path) && DeleteAtRestart(path)) {
+      *restart = 1;
+      Log(observer, "%s is in use: it goes when Windows next starts", path);
+      return 1;
+    }
+    if (tries == 20) break;
+    WaitMilliseconds(100);
   }
   Log(observer, "cannot remove %s", path);
   return 0;
