@@ -3,21 +3,18 @@
 #include "installer/formatted_log_line.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
+#include "installer/path_text.h"
 #include "platform/path_room.h"
 
 namespace {
 
-// 1 when path lies below folder (not the folder itself).
-int Inside(const char* path, const char* folder) {
-  uint32_t n = TextLength(folder);
-  return n > 0 && SamePrefixNoCase(path, folder, n) &&
-         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
-}
-
+// 1 when path lies below one of the folders a delete may reach.
 int Allowed(const char* path, const PlaceholderFolders& folders) {
-  return Inside(path, folders.app) || Inside(path, folders.sys) ||
-         Inside(path, folders.win) || Inside(path, folders.group) ||
-         Inside(path, folders.tmp);
+  return IsInsideFolder(path, folders.app) ||
+         IsInsideFolder(path, folders.sys) ||
+         IsInsideFolder(path, folders.win) ||
+         IsInsideFolder(path, folders.group) ||
+         IsInsideFolder(path, folders.tmp);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "installer/delete_section.h"
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
+#include "installer/path_text.h"
 #include "installer/section_lines.h"
 #include "installer/uninstall_line.h"
 #include "platform/directories.h"
@@ -13,9 +14,7 @@ namespace {
 
 // A path the log may name: full ("C:\..." or "\\..."), without "..".
 int FullPath(const char* path) {
-  int full = (path[0] && path[1] == ':' && path[2] == '\\') ||
-             (path[0] == '\\' && path[1] == '\\') || path[0] == '/';
-  return full && !HasParentStep(path);
+  return IsRootedPath(path) && !HasParentStep(path);
 }
 
 }  // namespace

@@ -10,6 +10,17 @@ int IsFullPath(const char* path) {
   return path[0] == '\\' && path[1] == '\\' && path[2] && path[2] != '\\';
 }
 
+int IsRootedPath(const char* path) {
+  return (path[0] && path[1] == ':' && path[2] == '\\') ||
+         (path[0] == '\\' && path[1] == '\\') || path[0] == '/';
+}
+
+int IsInsideFolder(const char* path, const char* folder) {
+  uint32_t n = folder ? TextLength(folder) : 0;
+  return n > 0 && SamePrefixNoCase(path, folder, n) &&
+         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
+}
+
 int CutToParent(char* path) {
   uint32_t n = TextLength(path);
   while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/') --n;

@@ -4,18 +4,13 @@
 #include "installer/install_io.h"
 #include "installer/install_text.h"
 #include "installer/journal_undo.h"
+#include "installer/path_text.h"
 #include "installer/register_undo.h"
 #include "platform/file_io.h"
 
 namespace {
 
-// 1 when path lies below folder (not the folder itself).
-int Inside(const char* path, const char* folder) {
-  uint32_t n = TextLength(folder);
-  return n > 0 && SamePrefixNoCase(path, folder, n) &&
-         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
-}
-
+// 1 for a full path, "C:/" taken as well as "C:\".
 int FullPath(const char* path) {
   return (path[0] && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
          (path[0] == '\\' && path[1] == '\\') || path[0] == '/';
@@ -45,8 +40,8 @@ int PrepareRegistrations(const RecordArray& entries,
                    entry.line, change.path);
       return 0;
     }
-    if (!Inside(change.path, folders.app) &&
-        !Inside(change.path, folders.sys)) {
+    if (!IsInsideFolder(change.path, folders.app) &&
+        !IsInsideFolder(change.path, folders.sys)) {
       LogFormatted(observer,
                    "setup.ini line %d: %s lies outside the target and system "
                    "folders: it is not registered",

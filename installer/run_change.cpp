@@ -2,21 +2,10 @@
 
 #include "installer/install_text.h"
 #include "installer/formatted_log_line.h"
+#include "installer/path_text.h"
 #include "platform/program_launch.h"
 
 namespace {
-
-// 1 when path lies below folder.
-int Inside(const char* path, const char* folder) {
-  uint32_t n = TextLength(folder);
-  return n > 0 && SamePrefixNoCase(path, folder, n) &&
-         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
-}
-
-int FullPath(const char* path) {
-  return (path[0] && path[1] == ':' && path[2] == '\\') ||
-         (path[0] == '\\' && path[1] == '\\') || path[0] == '/';
-}
 
 // The arguments word by word, each filled in and quoted where it holds a
 // blank (a folder may) or, kept for later, {tmp}: the program gets each
@@ -84,15 +73,15 @@ int PrepareRuns(const RecordArray& entries, const PlaceholderFolders& folders,
                    entry.line);
       return 0;
     }
-    if (!FullPath(change.program) || HasParentStep(change.program)) {
+    if (!IsRootedPath(change.program) || HasParentStep(change.program)) {
       LogFormatted(observer, "setup.ini line %d: %s is not a full path",
                    entry.line, change.program);
       return 0;
     }
     // The uninstaller starts nothing elsewhere, whatever its log says.
-    if (uninstall && !Inside(change.program, folders.app) &&
-        !Inside(change.program, folders.sys) &&
-        !Inside(change.program, folders.win)) {
+    if (uninstall && !IsInsideFolder(change.program, folders.app) &&
+        !IsInsideFolder(change.program, folders.sys) &&
+        !IsInsideFolder(change.program, folders.win)) {
       LogFormatted(observer,
                    "setup.ini line %d: %s lies outside the target, system "
                    "and Windows folders: the uninstaller would not start it",

@@ -2,6 +2,7 @@
 
 #include "installer/install_text.h"
 #include "installer/journal_record.h"
+#include "installer/path_text.h"
 #include "installer/run_section.h"
 #include "installer/section_lines.h"
 #include "installer/uninstall_line.h"
@@ -9,12 +10,6 @@
 #include "platform/program_launch.h"
 
 namespace {
-
-int Inside(const char* path, const char* folder) {
-  uint32_t n = folder ? TextLength(folder) : 0;
-  return n > 0 && SamePrefixNoCase(path, folder, n) &&
-         (path[n] == '\\' || path[n] == '/') && path[n + 1] != '\0';
-}
 
 // "." or ".." as a component: it climbs nowhere an install put a program.
 int HasDotPart(const char* path) {
@@ -24,11 +19,6 @@ int HasDotPart(const char* path) {
     if (n && (p[n] == '\0' || p[n] == '\\' || p[n] == '/')) return 1;
   }
   return 0;
-}
-
-int FullPath(const char* path) {
-  return (path[0] && path[1] == ':' && path[2] == '\\') ||
-         (path[0] == '\\' && path[1] == '\\') || path[0] == '/';
 }
 
 const uint32_t kAllFlags = kRunNoWait | kRunHidden;
@@ -89,10 +79,10 @@ Reversal StartUninstallProgram(const UninstallEntry& entry,
                                const UninstallRunPlaces& places, char* text,
                                uint32_t room) {
   const char* program = entry.path;
-  if (!FullPath(program) || HasDotPart(program) ||
-      !(Inside(program, places.target) ||
-        Inside(program, places.systemFolder) ||
-        Inside(program, places.windowsFolder))) {
+  if (!IsRootedPath(program) || HasDotPart(program) ||
+      !(IsInsideFolder(program, places.target) ||
+        IsInsideFolder(program, places.systemFolder) ||
+        IsInsideFolder(program, places.windowsFolder))) {
     FormatText(text, room,
                "kept %s: not started, it lies outside the target, system and "
                "Windows folders",
